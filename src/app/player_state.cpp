@@ -1,0 +1,10 @@
+#include "app/player_state.h"
+
+#include <new>
+
+PlayerState player;
+
+void resetPlayerState() {
+  player.~PlayerState();
+  new (&player) PlayerState();
+}

@@ -1,0 +1,13 @@
+// SID tune playback: libsidplay1 renders into a four-block ring that the main loop feeds to a
+// polled stream of the sound layer.
+//
+//   startSidSong(fileName, offset, length);   // opens the stream, renders 64 KB ahead
+//   pumpSidStream();                          // every pass: one block when less than one is queued
+//   stopSidSong();
+#pragma once
+
+#include <cstdint>
+
+void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length);
+void stopSidSong();
+void pumpSidStream();

@@ -1,0 +1,2 @@
+#include "data/catalog.h"
+void scanPackages() {}

@@ -1,0 +1,42 @@
+// Package files (*.znk): a sequence of tagged chunks with no header and no directory.
+//
+//   Package p;  std::strcpy(p.fileName, "songs.znk");
+//   std::int32_t largest = readPackage(p);   // song table, picture, groove rings
+//
+// Song and TEXT chunks: tag, identifier, two ignored words, size, then size bytes of body.
+// SPRT chunk: tag, two ignored words, width, height, colour key, then width x height pixels.
+// Tags are matched without regard to ASCII case; the scan is byte-wise outside chunks and resumes
+// three bytes before each chunk's end. Songs are not copied: playback reads them again by offset.
+//
+// The reader does not trust the file: sizes are clipped to what the file holds, the scan always
+// moves forward, at most packageMaxSongs songs are kept, and the picture is always 256 x 256.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/sprite.h"
+
+enum SongKind : std::int32_t { FTR2 = 0, STR3 = 1, ITR2 = 2, PTR2 = 3, SIDP = 4 };
+
+constexpr int packageMaxSongs = 100;
+constexpr int packageFileNameSize = 260;
+constexpr int picturePixels = 256;
+
+struct Package {
+  char fileName[packageFileNameSize] = {};
+  Sprite picture;
+  std::int32_t songCount = 0;
+  std::vector<std::int32_t> songSize;
+  std::vector<std::int32_t> songOffset;
+  std::vector<SongKind> songKind;
+};
+
+// Reads the package named by p.fileName; returns largestSong, the largest songSize or 0.
+std::int32_t readPackage(Package& p);
+
+// Draws one groove ring between each two neighbouring songs into the picture.
+void drawGrooves(Package& p);
+
+// The chunk tags, in the order of their SongKind; text and picture chunks after them.
+extern const char* const songTags[5];

@@ -1,0 +1,91 @@
+// The window layer: the one window, its title, its messages, presentation of the frame, the clock
+// and the directory search -- everything the player needs of a window system, and nothing more.
+//
+//   windowScreenSize(&w, &h);                          // to centre the client area
+//   WindowHandle w = windowCreate(rect, "ZUNK! Musicdisk", windowProc);
+//   windowShow(w);                                     // activation reaches windowProc before return
+//   WindowMessage m;
+//   while (...) { if (windowPeekMessage(&m)) { if (m.message == WM_QUIT) break; windowDispatchMessage(m); }
+//                 ...; windowPresent(w, frame.pixels, rect.left, rect.top); }
+//
+// Backends (one file each): window_sdl.cpp, the real window on SDL2; window_scripted.cpp, which
+// takes messages and ticks from a test and records titles and presented frames.
+//
+// Messages carry Windows-style packing: pointer messages have x in the low and y in the high 16 bits
+// of lParam; WM_ACTIVATE has the minimised state in the high 16 bits of wParam. The window does not
+// capture the pointer, so pointer messages arrive only while the pointer is over the client area.
+#pragma once
+
+#include <cstdint>
+
+struct WindowRecord;
+using WindowHandle = WindowRecord*;
+
+constexpr std::uint32_t WM_DESTROY = 0x0002;
+constexpr std::uint32_t WM_ACTIVATE = 0x0006;
+constexpr std::uint32_t WM_QUIT = 0x0012;
+constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
+
+struct WindowMessage {
+  WindowHandle window = nullptr;
+  std::uint32_t message = 0;
+  std::uintptr_t wParam = 0;
+  std::intptr_t lParam = 0;
+};
+
+using WindowProcedure = std::int32_t (*)(WindowHandle window, std::uint32_t message,
+                                         std::uintptr_t wParam, std::intptr_t lParam);
+
+struct ClientRect {
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Width and height of the primary screen in pixels.
+void windowScreenSize(std::int32_t* width, std::int32_t* height);
+
+// Creates the window whose client area is `client` (screen coordinates): a caption with the title,
+// a system menu and a minimise box, no sizing border, no maximise box. Not yet shown.
+WindowHandle windowCreate(const ClientRect& client, const char* title, WindowProcedure procedure);
+
+// Shows and activates the window; the activation reaches the procedure before this returns.
+void windowShow(WindowHandle window);
+
+// The client rectangle relative to the client area: left and top are 0.
+ClientRect windowClientRect(WindowHandle window);
+
+// Makes `text` the title; the title has changed when the call returns.
+void windowSetTitle(WindowHandle window, const char* text);
+
+// Takes at most one pending message without waiting; false when none was pending.
+bool windowPeekMessage(WindowMessage* message);
+
+// Hands the message to the window's procedure and returns its result.
+std::int32_t windowDispatchMessage(const WindowMessage& message);
+
+// The default handling of messages the procedure does not handle itself.
+std::int32_t windowDefaultProcedure(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam);
+
+// Queues WM_QUIT with `exitCode` as its wParam.
+void windowPostQuitMessage(std::int32_t exitCode);
+
+// Shows the 400 x 300 frame (0x00RRGGBB, rows top-down, 1600 bytes a row) with its top-left pixel
+// at (left, top) of the client area.
+void windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top);
+
+// Milliseconds since some fixed start, 32-bit, wrapping.
+std::uint32_t windowTickCount();
+
+// Ends the process at once with `status`, without running the program's shutdown.
+[[noreturn]] void windowExitProcess(std::int32_t status);
+
+// Directory search of the working directory for *.znk (the extension compared without regard to
+// case), directories skipped, matches in name order. A search is a snapshot taken when it begins.
+struct DirectorySearch;
+// Begins a search; null when nothing matches, otherwise the first match's name is in `name`.
+DirectorySearch* directorySearchFirst(char* name, std::int32_t capacity);
+// The next match's name into `name`; false when there is none.
+bool directorySearchNext(DirectorySearch* search, char* name, std::int32_t capacity);
+void directorySearchClose(DirectorySearch* search);

@@ -1,0 +1,142 @@
+// Scripted window backend: messages and ticks come from the test, titles and frames are recorded.
+#include "platform/window_scripted.h"
+
+#include <deque>
+
+struct WindowRecord {
+  ClientRect client;
+  WindowProcedure procedure = nullptr;
+  bool destroyed = false;
+};
+
+namespace {
+
+struct ScriptedState {
+  WindowRecord window;
+  bool created = false;
+  std::deque<WindowMessage> queue;
+  std::function<void()> idle;
+  std::uint32_t tick = 0;
+  std::uint32_t tickStep = 0;
+  std::int32_t screenWidth = 1024, screenHeight = 768;
+  std::vector<std::string> titles;
+  std::vector<std::uint32_t> lastFrame;
+  std::int64_t presents = 0;
+  std::int64_t peeks = 0;
+};
+
+ScriptedState& scripted() {
+  static ScriptedState state;
+  return state;
+}
+
+}  // namespace
+
+void scriptedReset() { scripted() = ScriptedState{}; }
+void scriptedSetScreenSize(std::int32_t width, std::int32_t height) {
+  scripted().screenWidth = width;
+  scripted().screenHeight = height;
+}
+
+void scriptedPost(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  WindowMessage m;
+  m.window = message == WM_QUIT ? nullptr : &scripted().window;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  scripted().queue.push_back(m);
+}
+
+void scriptedPointer(std::uint32_t message, int x, int y) {
+  scriptedPost(message, 0, static_cast<std::intptr_t>((static_cast<std::uint32_t>(y) & 0xFFFF) << 16 |
+                                                       (static_cast<std::uint32_t>(x) & 0xFFFF)));
+}
+
+void scriptedActivate(bool minimized) {
+  scriptedPost(WM_ACTIVATE, minimized ? (std::uintptr_t{1} << 16) : 1, 0);
+}
+
+void scriptedClose() {
+  WindowRecord& w = scripted().window;
+  if (!scripted().created || w.destroyed) return;
+  w.destroyed = true;
+  if (w.procedure) w.procedure(&w, WM_DESTROY, 0, 0);
+}
+
+void scriptedOnIdle(std::function<void()> idle) { scripted().idle = std::move(idle); }
+void scriptedSetTick(std::uint32_t tick) { scripted().tick = tick; }
+void scriptedAdvanceTick(std::uint32_t milliseconds) { scripted().tick += milliseconds; }
+void scriptedSetTickStep(std::uint32_t milliseconds) { scripted().tickStep = milliseconds; }
+bool scriptedWindowExists() { return scripted().created && !scripted().window.destroyed; }
+ClientRect scriptedWindowRect() { return scripted().window.client; }
+const std::vector<std::string>& scriptedTitles() { return scripted().titles; }
+std::string scriptedTitle() { return scripted().titles.empty() ? std::string() : scripted().titles.back(); }
+std::int64_t scriptedPresentCount() { return scripted().presents; }
+std::int64_t scriptedPeekCount() { return scripted().peeks; }
+const std::vector<std::uint32_t>& scriptedLastFrame() { return scripted().lastFrame; }
+
+void windowScreenSize(std::int32_t* width, std::int32_t* height) {
+  *width = scripted().screenWidth;
+  *height = scripted().screenHeight;
+}
+
+WindowHandle windowCreate(const ClientRect& client, const char* title, WindowProcedure procedure) {
+  ScriptedState& s = scripted();
+  s.window = WindowRecord{client, procedure, false};
+  s.created = true;
+  s.titles.emplace_back(title);
+  return &s.window;
+}
+
+void windowShow(WindowHandle window) {
+  if (window && window->procedure && !window->destroyed) window->procedure(window, WM_ACTIVATE, 1, 0);
+}
+
+ClientRect windowClientRect(WindowHandle window) {
+  if (!window) return {};
+  return ClientRect{0, 0, window->client.right - window->client.left,
+                    window->client.bottom - window->client.top};
+}
+
+void windowSetTitle(WindowHandle window, const char* text) {
+  if (!window || window->destroyed) return;
+  scripted().titles.emplace_back(text);
+}
+
+bool windowPeekMessage(WindowMessage* message) {
+  ScriptedState& s = scripted();
+  ++s.peeks;
+  if (s.queue.empty() && s.idle) s.idle();
+  if (s.queue.empty()) return false;
+  *message = s.queue.front();
+  s.queue.pop_front();
+  return true;
+}
+
+std::int32_t windowDispatchMessage(const WindowMessage& message) {
+  WindowHandle w = message.window;
+  if (!w || w->destroyed || !w->procedure) return 0;
+  return w->procedure(w, message.message, message.wParam, message.lParam);
+}
+
+std::int32_t windowDefaultProcedure(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) { return 0; }
+
+void windowPostQuitMessage(std::int32_t exitCode) {
+  scriptedPost(WM_QUIT, static_cast<std::uintptr_t>(exitCode), 0);
+}
+
+void windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t, std::int32_t) {
+  if (!window || window->destroyed) return;
+  ScriptedState& s = scripted();
+  s.lastFrame.assign(frame, frame + 400 * 300);
+  ++s.presents;
+}
+
+std::uint32_t windowTickCount() {
+  ScriptedState& s = scripted();
+  const std::uint32_t now = s.tick;
+  s.tick += s.tickStep;
+  return now;
+}
+
+void windowExitProcess(std::int32_t status) { throw ScriptedExit{status}; }

@@ -1,0 +1,48 @@
+// The scripted window backend: a window that exists only in memory, for tests. A test queues
+// messages and sets the clock; the backend records every title and every presented frame.
+//
+//   scriptedReset();
+//   scriptedOnIdle([] { ... queue more messages, advance the clock, or scriptedClose() ... });
+//   int status = playerMain();
+//   EXPECT_EQ(scriptedTitles()[1], "Processing a.znk");
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+// windowExitProcess throws this instead of ending the test's process.
+struct ScriptedExit {
+  std::int32_t status;
+};
+
+void scriptedReset();
+void scriptedSetScreenSize(std::int32_t width, std::int32_t height);
+
+// Queues a message for the window, in order behind those already queued.
+void scriptedPost(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+void scriptedPointer(std::uint32_t message, int x, int y);
+// An activation as the window system sends it on minimise (true) and restore (false).
+void scriptedActivate(bool minimized);
+// The user closes the window: it is destroyed, which delivers WM_DESTROY at once.
+void scriptedClose();
+
+// Called whenever a peek finds no message pending; the main loop then goes on without one.
+void scriptedOnIdle(std::function<void()> idle);
+
+void scriptedSetTick(std::uint32_t tick);
+void scriptedAdvanceTick(std::uint32_t milliseconds);
+// Milliseconds that the clock moves on by itself at each reading (0: it stands still).
+void scriptedSetTickStep(std::uint32_t milliseconds);
+
+bool scriptedWindowExists();
+ClientRect scriptedWindowRect();
+const std::vector<std::string>& scriptedTitles();
+std::string scriptedTitle();
+std::int64_t scriptedPresentCount();
+std::int64_t scriptedPeekCount();
+// The last presented frame, 400 x 300 pixels; empty before the first presentation.
+const std::vector<std::uint32_t>& scriptedLastFrame();
