@@ -38,5 +38,22 @@ std::int32_t readPackage(Package& p);
 // Draws one groove ring between each two neighbouring songs into the picture.
 void drawGrooves(Package& p);
 
+// One chunk as the reader's scan sees it, for tools that list or extract packages.
+struct PackageChunk {
+  enum Type { Song, Text, Picture } type = Song;
+  char tag[5] = {};             // as written in the file, case kept
+  std::int32_t songKind = -1;   // SongKind of a song chunk, -1 otherwise
+  std::int32_t identifier = 0;  // song and text chunks
+  std::int64_t position = 0;    // of the tag
+  std::int64_t bodyOffset = 0;  // of the body (song, text) or of the pixels (picture)
+  std::int64_t size = 0;        // as declared; for a picture width x height x 4
+  std::int64_t available = 0;   // the part of the body that the file holds
+  std::int32_t width = 0, height = 0;
+  std::uint32_t colorKey = 0;
+};
+
+// Every chunk of a file in scan order; false when the file cannot be opened.
+bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks);
+
 // The chunk tags, in the order of their SongKind; text and picture chunks after them.
 extern const char* const songTags[5];

@@ -1,4 +1,86 @@
 #include "data/skin.h"
-void loadSkin() {}
-void loadBackground(const char*) {}
-void readSkinImage(const char*, std::int32_t, Sprite&) {}
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/player_state.h"
+
+namespace {
+
+// Reads up to `count` bytes at `offset`; bytes the file does not hold keep what the caller put there.
+void readInto(const char* fileName, std::int32_t offset, void* out, std::size_t count) {
+  std::FILE* file = std::fopen(fileName, "rb");
+  if (!file) return;
+  if (std::fseek(file, offset, SEEK_SET) == 0) {
+    const std::size_t got = std::fread(out, 1, count, file);
+    (void)got;
+  }
+  std::fclose(file);
+}
+
+void makeSkinSprite(Sprite& sprite, std::int32_t mode, std::int32_t width, std::int32_t height,
+                    std::int32_t offset, float x, float y) {
+  sprite = Sprite(player.frameBuffer.pixels, mode, width, height);
+  std::fill_n(sprite.pixels.get(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+              transparentColor);
+  readSkinImage(skinFileName, offset, sprite);
+  sprite.colorKey = transparentColor;
+  sprite.x = x;
+  sprite.y = y;
+}
+
+// One line on stderr when the skin is missing or short; the player goes on without what it lacks.
+void reportSkinProblems() {
+  std::FILE* file = std::fopen(skinFileName, "rb");
+  if (!file) {
+    std::fprintf(stderr, "zunk: %s: cannot open (%s); drawing without a skin\n", skinFileName, std::strerror(errno));
+    return;
+  }
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  std::fclose(file);
+  if (size < skinFileSize)
+    std::fprintf(stderr, "zunk: %s: only %ld of %d bytes; the missing pictures are left transparent\n",
+                 skinFileName, size < 0 ? 0L : size, skinFileSize);
+}
+
+}  // namespace
+
+void loadBackground(const char* fileName) {
+  std::memset(player.background.pixels, 0, frameBytes);
+  readInto(fileName, 0, player.background.pixels, frameBytes);
+}
+
+void readSkinImage(const char* fileName, std::int32_t offset, Sprite& sprite) {
+  readInto(fileName, offset, sprite.pixels.get(),
+           static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4);
+}
+
+void loadSkin() {
+  reportSkinProblems();
+  player.pointerMode = Idle;
+  player.turntableX = 116.0f;
+  player.turntableY = 172.0f;
+  player.turntableRadius = 115.0f;
+  loadBackground(skinFileName);
+  targetPixels = reinterpret_cast<std::uint8_t*>(player.frameBuffer.pixels);
+  targetPitch = frameRowBytes;
+  player.sidActive = 0;
+  player.moduleActive = 0;
+
+  makeSkinSprite(player.armSprite, Rotated, 256, 256, skinArmOffset, 222.0f, 271.0f);
+  player.armSprite.pivotX = 0.1484375f;
+  player.armSprite.pivotY = 0.5078125f;
+  player.armSprite.radius = 134.0f;
+  makeSkinSprite(player.knobSprite, Blit, 28, 18, skinKnobOffset, 323.0f, 196.0f);
+  makeSkinSprite(player.leftArrowOff, Blit, 20, 45, skinLeftArrowOffOffset, 10.0f, 22.0f);
+  makeSkinSprite(player.leftArrowOn, Blit, 20, 45, skinLeftArrowOnOffset, 10.0f, 22.0f);
+  makeSkinSprite(player.rightArrowOff, Blit, 20, 45, skinRightArrowOffOffset, 390.0f, 22.0f);
+  makeSkinSprite(player.rightArrowOn, Blit, 20, 45, skinRightArrowOnOffset, 390.0f, 22.0f);
+
+  player.stripOffset = 0;
+  player.draggedSlot = -1;
+  player.volume = 64;
+}

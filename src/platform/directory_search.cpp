@@ -34,7 +34,10 @@ void copyName(const std::string& source, char* name, std::int32_t capacity) {
 
 }  // namespace
 
+void (*directorySearchStarting)() = nullptr;
+
 DirectorySearch* directorySearchFirst(char* name, std::int32_t capacity) {
+  if (directorySearchStarting) directorySearchStarting();
   DIR* directory = opendir(".");
   if (!directory) return nullptr;
   auto* search = new DirectorySearch;

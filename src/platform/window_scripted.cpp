@@ -16,6 +16,7 @@ struct ScriptedState {
   bool created = false;
   std::deque<WindowMessage> queue;
   std::function<void()> idle;
+  std::function<void(const std::string&)> titleObserver;
   std::uint32_t tick = 0;
   std::uint32_t tickStep = 0;
   std::int32_t screenWidth = 1024, screenHeight = 768;
@@ -64,6 +65,7 @@ void scriptedClose() {
 }
 
 void scriptedOnIdle(std::function<void()> idle) { scripted().idle = std::move(idle); }
+void scriptedOnTitle(std::function<void(const std::string&)> observer) { scripted().titleObserver = std::move(observer); }
 void scriptedSetTick(std::uint32_t tick) { scripted().tick = tick; }
 void scriptedAdvanceTick(std::uint32_t milliseconds) { scripted().tick += milliseconds; }
 void scriptedSetTickStep(std::uint32_t milliseconds) { scripted().tickStep = milliseconds; }
@@ -101,6 +103,7 @@ ClientRect windowClientRect(WindowHandle window) {
 void windowSetTitle(WindowHandle window, const char* text) {
   if (!window || window->destroyed) return;
   scripted().titles.emplace_back(text);
+  if (scripted().titleObserver) scripted().titleObserver(scripted().titles.back());
 }
 
 bool windowPeekMessage(WindowMessage* message) {

@@ -33,10 +33,16 @@ void scriptedClose();
 // Called whenever a peek finds no message pending; the main loop then goes on without one.
 void scriptedOnIdle(std::function<void()> idle);
 
+// Called with each new title as it is set (after it has been recorded).
+void scriptedOnTitle(std::function<void(const std::string&)> observer);
+
 void scriptedSetTick(std::uint32_t tick);
 void scriptedAdvanceTick(std::uint32_t milliseconds);
 // Milliseconds that the clock moves on by itself at each reading (0: it stands still).
 void scriptedSetTickStep(std::uint32_t milliseconds);
+
+// Called as each directory search begins, before it looks at the folder (tests change files here).
+extern void (*directorySearchStarting)();
 
 bool scriptedWindowExists();
 ClientRect scriptedWindowRect();

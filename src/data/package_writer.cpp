@@ -1,0 +1,71 @@
+#include "data/package_writer.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void append32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void appendTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+}  // namespace
+
+void appendChunk(std::vector<std::uint8_t>& out, const char* tag, std::int32_t identifier,
+                 const std::vector<std::uint8_t>& body) {
+  appendTag(out, tag);
+  append32(out, static_cast<std::uint32_t>(identifier));
+  append32(out, 0);
+  append32(out, 0);
+  append32(out, static_cast<std::uint32_t>(body.size()));
+  out.insert(out.end(), body.begin(), body.end());
+}
+
+void appendPictureChunk(std::vector<std::uint8_t>& out, std::int32_t width, std::int32_t height,
+                        std::uint32_t colorKey, const std::vector<std::uint32_t>& pixels) {
+  appendTag(out, "SPRT");
+  append32(out, 0);
+  append32(out, 0);
+  append32(out, static_cast<std::uint32_t>(width));
+  append32(out, static_cast<std::uint32_t>(height));
+  append32(out, colorKey);
+  for (std::uint32_t pixel : pixels) append32(out, pixel);
+}
+
+std::vector<std::uint8_t> buildPackage(const PackageContents& contents) {
+  std::vector<std::uint8_t> out;
+  for (std::size_t i = 0; i < contents.songs.size(); ++i) {
+    appendChunk(out, songTags[contents.songs[i].kind], static_cast<std::int32_t>(i), contents.songs[i].bytes);
+    for (const PackageText& text : contents.texts)
+      if (text.identifier == static_cast<std::int32_t>(i)) appendChunk(out, "TEXT", text.identifier, text.bytes);
+  }
+  for (const PackageText& text : contents.texts)
+    if (text.identifier < 0 || text.identifier >= static_cast<std::int32_t>(contents.songs.size()))
+      appendChunk(out, "TEXT", text.identifier, text.bytes);
+  if (!contents.picture.empty())
+    appendPictureChunk(out, picturePixels, picturePixels, contents.colorKey, contents.picture);
+  return out;
+}
+
+bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  // A short hidden name beside the target, so that even a 255-byte file name leaves room for it.
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string temporary = folder + ".znk-" + std::to_string(std::hash<std::string>{}(path) % 1000000007u) + ".partial";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool flushed = std::fflush(file) == 0;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !flushed || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool writePackageFile(const std::string& path, const PackageContents& contents) {
+  return writeFileAtomically(path, buildPackage(contents));
+}

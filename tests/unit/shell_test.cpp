@@ -1,0 +1,169 @@
+// The shell: the centred window, start-up in order, the main loop's title scrolling, shutdown.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/controls.h"
+#include "app/player_state.h"
+#include "app/shell.h"
+#include "platform/window_scripted.h"
+#include "support/fixtures.h"
+
+namespace {
+
+TEST(Shell, ClientAreaIsCentred) {
+  struct Case {
+    int width, height, left, top;
+  } cases[] = {{1024, 768, 312, 234}, {1023, 768, 311, 234}, {400, 300, 0, 0}, {399, 299, 0, 0}, {1920, 1080, 760, 390}};
+  for (const Case& c : cases) {
+    const ClientRect r = centredClientRect(c.width, c.height);
+    EXPECT_EQ(r.left, c.left) << c.width;
+    EXPECT_EQ(r.top, c.top) << c.height;
+    EXPECT_EQ(r.right - r.left, 400);
+    EXPECT_EQ(r.bottom - r.top, 300);
+  }
+}
+
+class Marquee : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetPlayerState();
+    scriptedReset();
+    player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
+  }
+  void minimiseAt(std::uint32_t tick, const char* title) {
+    std::snprintf(player.titleText, titleSize, "%s", title);
+    scriptedSetTick(tick);
+    windowProc(player.mainWindow, WM_ACTIVATE, std::uintptr_t{1} << 16, 0);
+  }
+  // One pass of the loop at `tick`; returns the title afterwards.
+  std::string passAt(std::uint32_t tick) {
+    scriptedSetTick(tick);
+    scrollMarquee();
+    return scriptedTitle();
+  }
+};
+
+TEST_F(Marquee, ActivationBuildsTheMarqueeAndRestoresTheTitle) {
+  minimiseAt(1000, "abcd");
+  EXPECT_STREQ(player.marqueeText, "abcd abcd");
+  EXPECT_EQ(scriptedTitle(), "abcd");
+  EXPECT_EQ(player.minimized, 1);
+  EXPECT_EQ(player.activationTick, 1000u);
+  EXPECT_EQ(player.lastMarqueeTick, 1000u);
+  windowProc(player.mainWindow, WM_ACTIVATE, 1, 0);
+  EXPECT_EQ(player.minimized, 0);
+}
+
+TEST_F(Marquee, EmptyTitleGivesASingleBlank) {
+  minimiseAt(0, "");
+  EXPECT_STREQ(player.marqueeText, " ");
+  EXPECT_EQ(scriptedTitle(), "");
+  EXPECT_EQ(passAt(500), " ");  // half is 0: the offset stays 0
+}
+
+TEST_F(Marquee, StepsOneCharacterEvery200Milliseconds) {
+  minimiseAt(10000, "abcd");
+  const std::vector<std::string> expected = {"bcd abcd", "cd abcd", "d abcd", "abcd abcd", "bcd abcd"};
+  for (std::size_t step = 0; step < expected.size(); ++step)
+    EXPECT_EQ(passAt(10000 + 201 * static_cast<std::uint32_t>(step + 1)), expected[step]) << step;
+}
+
+TEST_F(Marquee, AtMostOneChangePer200Milliseconds) {
+  minimiseAt(5000, "abcd");
+  const std::size_t before = scriptedTitles().size();
+  passAt(5150);
+  passAt(5200);
+  EXPECT_EQ(scriptedTitles().size(), before);  // 200 ms or less since the activation: no step
+  passAt(5201);
+  EXPECT_EQ(scriptedTitles().size(), before + 1);
+  passAt(5350);
+  passAt(5401);
+  EXPECT_EQ(scriptedTitles().size(), before + 1);
+  passAt(5402);
+  EXPECT_EQ(scriptedTitles().size(), before + 2);
+}
+
+// Steps are counted from the activation, so a slow pass skips positions.
+TEST_F(Marquee, SlowPassesSkipPositions) {
+  minimiseAt(0, "abcdefgh");
+  EXPECT_EQ(passAt(1000), "fgh abcdefgh");
+}
+
+TEST_F(Marquee, ShowsThirtyCharactersOfALongTitle) {
+  const std::string title = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
+  minimiseAt(0, title.c_str());
+  EXPECT_EQ(passAt(201), (title + " " + title).substr(1, 30));
+  // An over-long title is cut to the buffers, never past them.
+  const std::string huge(150, 'z');
+  minimiseAt(0, huge.c_str());
+  EXPECT_EQ(std::strlen(player.marqueeText), static_cast<std::size_t>(titleSize - 1));
+  EXPECT_EQ(passAt(201).size(), 30u);
+}
+
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetPlayerState();
+    scriptedReset();
+  }
+  TemporaryFolder folder;
+};
+
+TEST_F(Session, StartsUpInOrderAndShutsDownWhenClosed) {
+  writeFile("system.dat", makeSkin());
+  ASSERT_TRUE(writePackageFile("a.znk", simplePackage(1)));
+  ASSERT_TRUE(writePackageFile("b.znk", simplePackage(2)));
+  writeFile("temp.mod", {1, 2, 3});
+  int idlePasses = 0;
+  scriptedOnIdle([&] {
+    if (++idlePasses == 5) scriptedClose();
+  });
+  EXPECT_EQ(playerMain(), 0);
+  const std::vector<std::string> start(scriptedTitles().begin(), scriptedTitles().begin() + 6);
+  EXPECT_EQ(start, (std::vector<std::string>{"ZUNK! Musicdisk", "", "Processing a.znk", "Processing b.znk",
+                                             "Sound Setup In Progress...", "ZUNK! Musicdisk"}));
+  EXPECT_EQ(scriptedWindowRect().left, 312);
+  EXPECT_EQ(scriptedWindowRect().top, 234);
+  EXPECT_EQ(player.currentPackage, &player.catalog.packages[0]);
+  EXPECT_GE(scriptedPresentCount(), 4);
+  EXPECT_FALSE(fileExists("temp.mod"));
+}
+
+TEST_F(Session, NoPackageEndsWithoutAFrame) {
+  writeFile("system.dat", makeSkin());
+  EXPECT_EQ(playerMain(), 0);
+  EXPECT_EQ(scriptedPresentCount(), 0);
+  EXPECT_EQ(player.currentPackage, nullptr);
+  EXPECT_EQ(scriptedTitles(), (std::vector<std::string>{"ZUNK! Musicdisk", "", "Sound Setup In Progress...", "ZUNK! Musicdisk"}));
+}
+
+TEST_F(Session, NoFrameWhileMinimised) {
+  writeFile("system.dat", makeSkin());
+  ASSERT_TRUE(writePackageFile("a.znk", simplePackage(1)));
+  int idlePasses = 0;
+  std::int64_t presentsWhenMinimised = -1;
+  scriptedOnIdle([&] {
+    ++idlePasses;
+    if (idlePasses == 3) {
+      scriptedActivate(true);
+    } else if (idlePasses == 4) {
+      presentsWhenMinimised = scriptedPresentCount();
+    } else if (idlePasses > 4 && idlePasses < 50) {
+      scriptedAdvanceTick(50);
+    } else if (idlePasses == 50) {
+      EXPECT_EQ(scriptedPresentCount(), presentsWhenMinimised);
+      scriptedActivate(false);
+    } else if (idlePasses == 53) {
+      scriptedClose();
+    }
+  });
+  EXPECT_EQ(playerMain(), 0);
+  EXPECT_GT(scriptedPresentCount(), presentsWhenMinimised);
+  // The title scrolled while minimised: some title was the marquee's slice of "Processing a.znk".
+  bool scrolled = false;
+  for (const std::string& t : scriptedTitles()) scrolled |= t.rfind("rocessing a.znk", 0) == 0;
+  EXPECT_TRUE(scrolled);
+}
+
+}  // namespace
