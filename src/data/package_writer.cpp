@@ -56,7 +56,7 @@ bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t
   const std::string temporary = folder + ".znk-" + std::to_string(std::hash<std::string>{}(path) % 1000000007u) + ".partial";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const bool flushed = std::fflush(file) == 0;
   const bool closed = std::fclose(file) == 0;
   if (!written || !flushed || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {

@@ -18,6 +18,7 @@ struct WindowRecord {
   WindowProcedure procedure = nullptr;
   ClientRect client;
   bool minimized = false;
+  bool active = false;  // WM_ACTIVATE is sent on changes only, as the window system does
 };
 
 namespace {
@@ -35,6 +36,13 @@ void ensureVideo() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  // Without any display SDL would fall back to an invisible offscreen window (after libraries print
+  // their own complaints): say plainly what is missing instead.
+  const bool displayNamed = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  if (!driverChosen && !displayNamed) {
+    std::fprintf(stderr, "zunk: needs a graphical display (DISPLAY is not set)\n");
+    windowExitProcess(0);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "zunk: cannot open a window: %s\n", SDL_GetError());
     windowExitProcess(0);
@@ -82,17 +90,21 @@ bool translate(const SDL_Event& event, WindowMessage* message) {
           return false;
         case SDL_WINDOWEVENT_MINIMIZED:
           theWindow.minimized = true;
+          theWindow.active = false;
           message->message = WM_ACTIVATE;
           message->wParam = activationParam(false, true);
           return true;
         case SDL_WINDOWEVENT_RESTORED:
           if (!theWindow.minimized) return false;
           theWindow.minimized = false;
+          theWindow.active = true;
           message->message = WM_ACTIVATE;
           message->wParam = activationParam(true, false);
           return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (theWindow.active == (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) return false;
+          theWindow.active = !theWindow.active;
           message->message = WM_ACTIVATE;
           message->wParam =
               activationParam(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED, theWindow.minimized);
@@ -150,7 +162,19 @@ WindowHandle windowCreate(const ClientRect& client, const char* title, WindowPro
 void windowShow(WindowHandle window) {
   if (!window || !window->sdlWindow) return;
   SDL_ShowWindow(window->sdlWindow);
+  // X11 window managers place the frame, not the client area, at the requested point; once the
+  // frame's borders are known, SDL moves the window so that the client area lands where asked.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  // Without a window manager there are no borders: give up waiting after about 300 ms.
+  for (int tries = 0; tries < 60; ++tries) {
+    if (SDL_GetWindowBordersSize(window->sdlWindow, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0)
+      break;
+    SDL_PumpEvents();
+    SDL_Delay(5);
+  }
+  SDL_SetWindowPosition(window->sdlWindow, window->client.left, window->client.top);
   SDL_RaiseWindow(window->sdlWindow);
+  window->active = true;
   if (window->procedure) window->procedure(window, WM_ACTIVATE, activationParam(true, false), 0);
 }
 

@@ -1,0 +1,106 @@
+# Shared helpers for the end-to-end tests: a private X display with a window manager, the player
+# started in a fresh folder, its window found, read and photographed.
+# Expects ZUNK_BUILD (the build folder) and ZUNK_SOURCE (the source folder) in the environment.
+set -euo pipefail
+
+: "${ZUNK_BUILD:?set ZUNK_BUILD to the build folder}"
+: "${ZUNK_SOURCE:?set ZUNK_SOURCE to the source folder}"
+ZUNK="$ZUNK_BUILD/src/zunk"
+ARTIFACTS="$ZUNK_BUILD/test-artifacts/$(basename "$0" .sh)"
+WORK=$(mktemp -d /tmp/zunk-e2e-XXXXXX)
+mkdir -p "$ARTIFACTS"
+XVFB_PID= WM_PID= PLAYER_PID=
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+note() { echo "-- $*"; }
+
+cleanup() {
+  local status=$?
+  [ -n "$PLAYER_PID" ] && kill "$PLAYER_PID" 2>/dev/null || true
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  if [ $status -ne 0 ] && [ -d "$WORK" ]; then cp -r "$WORK" "$ARTIFACTS/work" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+  exit $status
+}
+trap cleanup EXIT
+
+# Starts Xvfb on a free display (1024 x 768) and, unless told not to, openbox on it.
+start_display() {
+  local with_wm=${1:-wm}
+  for n in $(seq 50 150); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    if xdpyinfo >/dev/null 2>&1; then
+      if [ "$with_wm" = wm ]; then
+        openbox --sm-disable >/dev/null 2>&1 &
+        WM_PID=$!
+        sleep 0.5
+      fi
+      return 0
+    fi
+    kill "$XVFB_PID" 2>/dev/null || true
+  done
+  fail "no free X display"
+}
+
+# Copies a disk (a folder with system.dat and packages) into a fresh working folder.
+make_folder() {
+  local disk=$1 folder="$WORK/${2:-disk}"
+  mkdir -p "$folder"
+  [ -n "$disk" ] && cp "$disk"/* "$folder"/
+  echo "$folder"
+}
+
+# Starts the player in a folder; stdout and stderr go to files there.
+start_player() {
+  local folder=$1
+  (cd "$folder" && exec env ZUNK_SOUND_SETUP="${ZUNK_SOUND_SETUP:-nosound}" "$ZUNK" >"$WORK/player.out" 2>"$WORK/player.err") &
+  PLAYER_PID=$!
+}
+
+# Waits (up to $2 seconds) for the player's window; prints its id.
+wait_window() {
+  local pattern=$1 timeout=${2:-10} id
+  for _ in $(seq $((timeout * 10))); do
+    id=$(xdotool search --onlyvisible --class "$pattern" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+window_title() { xdotool getwindowname "$1" 2>/dev/null || true; }
+
+# Waits until the title matches an extended regular expression.
+wait_title() {
+  local id=$1 pattern=$2 timeout=${3:-10} title=
+  for _ in $(seq $((timeout * 10))); do
+    title=$(window_title "$id")
+    [[ "$title" =~ $pattern ]] && return 0
+    sleep 0.1
+  done
+  fail "title '$title' never matched '$pattern'"
+}
+
+# Waits for the player to end and puts its exit status in EXIT_STATUS (call it directly, not in $(...)).
+wait_exit() {
+  local timeout=${1:-10}
+  for _ in $(seq $((timeout * 10))); do
+    if ! kill -0 "$PLAYER_PID" 2>/dev/null; then
+      wait "$PLAYER_PID" && EXIT_STATUS=0 || EXIT_STATUS=$?
+      PLAYER_PID=
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the player did not end within $timeout s"
+}
+
+# Asks the window manager to close the window, as the close box does.
+close_window() { wmctrl -i -c "$1"; }
+
+screenshot() { import -window "$1" "$ARTIFACTS/$2.png"; echo "$ARTIFACTS/$2.png"; }
