@@ -1,6 +1,7 @@
 #include "app/shell.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/controls.h"
@@ -74,9 +75,14 @@ std::int32_t playerMain() {
   setWindowTitle("ZUNK! Musicdisk");
   openPackage(0);
 
+  // ZUNK_LOOP_STATS asks for the loop's pass and frame counts on stderr at the end, for measurements.
+  const bool reportLoop = std::getenv("ZUNK_LOOP_STATS") != nullptr;
+  const std::uint32_t loopStart = windowTickCount();
+  std::int64_t passes = 0, frames = 0;
+
   // The main loop never waits: one message at most, the SID pump, then a title step or a frame.
   WindowMessage message;
-  for (;;) {
+  for (;; ++passes) {
     if (windowPeekMessage(&message)) {
       if (message.message == WM_QUIT) break;
       windowDispatchMessage(message);
@@ -89,7 +95,14 @@ std::int32_t playerMain() {
     if (player.currentPackage) {
       composeFrame();
       windowPresent(player.mainWindow, player.frameBuffer.pixels, clientRect.left, clientRect.top);
+      ++frames;
     }
+  }
+
+  if (reportLoop) {
+    const double seconds = (windowTickCount() - loopStart) / 1000.0;
+    std::fprintf(stderr, "zunk: %lld passes, %lld frames in %.1f s (%.0f passes/s)\n", static_cast<long long>(passes),
+                 static_cast<long long>(frames), seconds, seconds > 0 ? passes / seconds : 0.0);
   }
 
   stopPlayback();
