@@ -1,18 +1,94 @@
 #include "audio/module_playback.h"
 
-#include "app/player_state.h"
-#include "audio/sid_playback.h"
+#include <cstdio>
+#include <cstring>
 
-// Placeholder until playback lands: packages open, nothing sounds.
-void startModuleSong(const char*, std::int32_t, std::int32_t) {}
-void stopModuleSong() {}
+#include "app/player_state.h"
+#include "app/shell.h"
+#include "audio/sid_playback.h"
+#include "platform/sound.h"
+
+namespace {
+
+constexpr const char* temporaryModule = "temp.mod";
+
+// Copies `length` bytes at `offset` of the package to temp.mod through copyBuffer, writing only
+// what was read: a size that runs past the end of the file copies what is there and stops.
+bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) {
+  std::FILE* package = std::fopen(fileName, "rb");
+  if (!package) {
+    std::fprintf(stderr, "zunk: %s: cannot open the package to play its module\n", fileName);
+    return false;
+  }
+  std::FILE* module = std::fopen(temporaryModule, "wb");
+  if (!module) {
+    std::fprintf(stderr, "zunk: %s: cannot write the module to play\n", temporaryModule);
+    std::fclose(package);
+    return false;
+  }
+  bool ok = std::fseek(package, offset, SEEK_SET) == 0;
+  const std::int32_t blocks = length / copyBufferSize;
+  for (std::int32_t i = 0; ok && i <= blocks; ++i) {
+    const std::size_t wanted = i < blocks ? copyBufferSize : static_cast<std::size_t>(length - blocks * copyBufferSize);
+    const std::size_t got = std::fread(player.copyBuffer, 1, wanted, package);
+    ok = std::fwrite(player.copyBuffer, 1, got, module) == got && got == wanted;
+  }
+  std::fclose(package);
+  ok = std::fclose(module) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "zunk: %s: the module at %d is cut short\n", fileName, offset);
+  return true;
+}
+
+}  // namespace
+
+void startModuleSong(const char* fileName, std::int32_t offset, std::int32_t length) {
+  if (player.moduleActive) return;
+  if (!copyModule(fileName, offset, length)) {
+    // Nothing can play: no module reaches the later calls, and the title says nothing plays.
+    std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - ");
+    setWindowTitle(player.titleText);
+    return;
+  }
+  player.moduleHandle = MIDASloadModule(temporaryModule);
+  if (!player.moduleHandle) std::fprintf(stderr, "zunk: %s: the module at %d cannot be played\n", fileName, offset);
+  player.modulePlayHandle = MIDASplayModule(player.moduleHandle, true);
+  player.moduleInfo = MIDASmoduleInfo{};
+  MIDASgetModuleInfo(player.moduleHandle, &player.moduleInfo);
+  player.moduleActive = 1;
+  player.moduleInfo.songName[sizeof player.moduleInfo.songName - 1] = '\0';
+  formatTitle(player.titleText, "ZUNK! Musicdisk - %s", player.moduleInfo.songName);
+  setWindowTitle(player.titleText);
+}
+
+void stopModuleSong() {
+  if (!player.moduleActive) return;
+  player.moduleActive = 0;
+  MIDASstopModule(player.modulePlayHandle);
+  MIDASfreeModule(player.moduleHandle);
+}
+
 void stopPlayback() {
   stopSidSong();
   stopModuleSong();
 }
-void playSong(std::int32_t) {}
+
+void playSong(std::int32_t index) {
+  stopPlayback();
+  Package* package = player.currentPackage;
+  if (package && index >= 0 && index < package->songCount) {
+    player.currentSong = index;
+    const auto i = static_cast<std::size_t>(index);
+    if (package->songKind[i] == SIDP)
+      startSidSong(package->fileName, package->songOffset[i], package->songSize[i]);
+    else
+      startModuleSong(package->fileName, package->songOffset[i], package->songSize[i]);
+  }
+  player.volume = volumeFromKnob();
+  applyVolume(player.volume);
+}
+
 void openPackage(std::int32_t index) {
-  if (index >= player.catalog.packageCount) return;
+  if (index < 0 || index >= player.catalog.packageCount) return;
   stopPlayback();
   player.currentPackage = &player.catalog.packages[static_cast<std::size_t>(index)];
   Sprite& picture = player.currentPackage->picture;
@@ -23,5 +99,14 @@ void openPackage(std::int32_t index) {
   picture.pivotY = 0.0f;
   playSong(0);
 }
-std::int32_t volumeFromKnob() { return 64; }
-void applyVolume(std::int32_t) {}
+
+std::int32_t volumeFromKnob() {
+  return static_cast<std::int32_t>((286.0 - static_cast<double>(player.knobSprite.y)) * 0.7111111111111111);
+}
+
+void applyVolume(std::int32_t volume) {
+  if (player.moduleActive)
+    MIDASsetMusicVolume(player.modulePlayHandle, static_cast<unsigned>(volume));
+  else
+    MIDASsetStreamVolume(player.streamHandle, static_cast<unsigned>(volume));
+}

@@ -1,6 +1,113 @@
+// SID playback through libsidplay1. This is the one file that includes the emulator's headers:
+// they put names such as `ubyte` and a using-declaration into the global namespace.
 #include "audio/sid_playback.h"
 
-// Placeholder until SID playback lands.
-void startSidSong(const char*, std::int32_t, std::int32_t) {}
-void stopSidSong() {}
-void pumpSidStream() {}
+#include <sidplay/player.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/player_state.h"
+#include "app/shell.h"
+#include "audio/sid_tune_check.h"
+#include "platform/sound.h"
+
+emuEngine sidEngine;  // the only engine of the process: built before the entry function runs
+emuConfig sidConfig;
+
+namespace {
+
+constexpr int ringBlockBytes = 16384;
+constexpr int ringBytes = 4 * ringBlockBytes;
+
+sidTune* currentTune = nullptr;
+sidTuneInfo tuneInfo;
+alignas(16) std::uint8_t sidRing[ringBytes];
+int ringOffset = 0;
+bool tunePlayable = false;  // a tune that failed the check plays silence and is never rendered
+
+bool configureSidEngine(int frequency) {
+  sidConfig.frequency = static_cast<uword>(frequency);
+  sidConfig.bitsPerSample = SIDEMU_16BIT;
+  sidConfig.sampleFormat = SIDEMU_SIGNED_PCM;
+  sidConfig.channels = SIDEMU_MONO;
+  sidConfig.sidChips = 1;
+  sidConfig.volumeControl = SIDEMU_NONE;
+  sidConfig.mos8580 = false;
+  sidConfig.measuredVolume = true;
+  sidConfig.emulateFilter = true;
+  sidConfig.memoryMode = MPU_TRANSPARENT_ROM;
+  sidConfig.clockSpeed = SIDTUNE_CLOCK_PAL;
+  sidConfig.forceSongSpeed = false;
+  sidConfig.digiPlayerScans = 500;
+  sidConfig.autoPanning = SIDEMU_NONE;
+  return sidEngine.setConfig(sidConfig);
+}
+
+// Reads the song into songBuffer, never past its end and never more than the file delivers.
+std::int32_t readSong(const char* fileName, std::int32_t offset, std::int32_t length) {
+  const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)), player.songBuffer.size());
+  std::FILE* file = std::fopen(fileName, "rb");
+  if (!file) {
+    std::fprintf(stderr, "zunk: %s: cannot open the package to play its SID tune\n", fileName);
+    return 0;
+  }
+  std::size_t got = 0;
+  if (wanted > 0 && std::fseek(file, offset, SEEK_SET) == 0) got = std::fread(player.songBuffer.data(), 1, wanted, file);
+  std::fclose(file);
+  return static_cast<std::int32_t>(got);
+}
+
+}  // namespace
+
+void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length) {
+  if (player.sidActive) return;
+  MIDASopenChannels(1);
+  player.streamHandle = MIDASplayStreamPolling(MIDAS_SAMPLE_16BIT_MONO, static_cast<unsigned>(player.mixRate), 1600);
+  ringOffset = 0;
+  player.sidActive = 1;
+  if (player.streamHandle == 0) {
+    MIDAScloseChannels();
+    MIDASstopBackgroundPlay();
+    MIDASclose();
+    windowExitProcess(0);
+  }
+
+  const std::int32_t got = readSong(fileName, offset, length);
+  configureSidEngine(player.mixRate);
+  const char* why = nullptr;
+  tunePlayable = checkSidTune(player.songBuffer.data(), got, &why);
+  if (tunePlayable) {
+    currentTune = new sidTune(player.songBuffer.data(), static_cast<udword>(got));
+    currentTune->getInfo(tuneInfo);
+    sidEmuInitializeSong(sidEngine, *currentTune, tuneInfo.startSong);
+    sidEmuFillBuffer(sidEngine, *currentTune, sidRing, ringBytes);
+  } else {
+    std::fprintf(stderr, "zunk: %s: song at %d is %s; playing silence\n", fileName, offset, why);
+    std::memset(sidRing, 0, ringBytes);
+  }
+  std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - SID");
+  setWindowTitle(player.titleText);
+}
+
+void pumpSidStream() {
+  if (!player.sidActive) return;
+  if (MIDASgetStreamBytesBuffered(player.streamHandle) >= ringBlockBytes) return;
+  MIDASfeedStreamData(player.streamHandle, sidRing + ringOffset, ringBlockBytes, false);
+  if (tunePlayable) sidEmuFillBuffer(sidEngine, *currentTune, sidRing + ringOffset, ringBlockBytes);
+  ringOffset += ringBlockBytes;
+  if (ringOffset == ringBytes) ringOffset = 0;
+}
+
+void stopSidSong() {
+  if (!player.sidActive) return;
+  player.sidActive = 0;
+  MIDAScloseChannels();
+  delete currentTune;
+  currentTune = nullptr;
+  tunePlayable = false;
+}
+
+std::int32_t sidRingOffset() { return ringOffset; }
+const std::uint8_t* sidRingBlock(int block) { return sidRing + block * ringBlockBytes; }

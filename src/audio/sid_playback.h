@@ -11,3 +11,7 @@
 void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length);
 void stopSidSong();
 void pumpSidStream();
+
+// For tests: the byte offset of the next block to feed, and a block of the ring.
+std::int32_t sidRingOffset();
+const std::uint8_t* sidRingBlock(int block);
