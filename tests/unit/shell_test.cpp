@@ -1,6 +1,7 @@
 // The shell: the centred window, start-up in order, the main loop's title scrolling, shutdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/controls.h"
@@ -160,10 +161,11 @@ TEST_F(Session, NoFrameWhileMinimised) {
   });
   EXPECT_EQ(playerMain(), 0);
   EXPECT_GT(scriptedPresentCount(), presentsWhenMinimised);
-  // The title scrolled while minimised: some title was the marquee's slice of "Processing a.znk".
-  bool scrolled = false;
-  for (const std::string& t : scriptedTitles()) scrolled |= t.rfind("rocessing a.znk", 0) == 0;
-  EXPECT_TRUE(scrolled);
+  // The title scrolled while minimised: one step showed the title from its second character on.
+  const std::string title = player.titleText;
+  ASSERT_FALSE(title.empty());
+  const std::string secondStep = (title + " " + title).substr(1, 30);
+  EXPECT_NE(std::find(scriptedTitles().begin(), scriptedTitles().end(), secondStep), scriptedTitles().end());
 }
 
 }  // namespace
