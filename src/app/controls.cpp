@@ -1,11 +1,15 @@
 #include "app/controls.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "app/player_state.h"
 #include "app/shell.h"
+#include "audio/module_playback.h"
 
 namespace {
+
+constexpr float armLimit = 0.499999f;
 
 // Any activation, gained or lost: the full title returns and the marquee starts from its beginning.
 void activate(std::uintptr_t wParam) {
@@ -23,7 +27,86 @@ void activate(std::uintptr_t wParam) {
   player.activationTick = now;
 }
 
+void press(std::int32_t x, std::int32_t y) {
+  if (player.pointerMode != Idle) return;
+  if (x >= 313 && x <= 333 && y >= 190 && y <= 292) player.pointerMode = VolumeDrag;
+  if (x >= 141 && static_cast<float>(x) <= player.armSprite.x + 30.0f && y >= 101) {
+    player.pointerMode = ArmDrag;
+    player.grabAngle = static_cast<float>(pointerAngle(x, y));
+    player.armAngleAtGrab = player.armAngle;
+  }
+  if (x <= 19 && y <= 44 && player.stripOffset >= 1) --player.stripOffset;
+  if (x >= 381 && y <= 44 && player.stripOffset + stripSlots < player.catalog.packageCount) ++player.stripOffset;
+  if (x >= 21 && x <= 379 && y <= 44) {
+    const std::int32_t slot = (x - 20) / 45;
+    if (player.slotOccupied[slot] == 1) {
+      player.draggedSlot = slot;
+      player.pointerMode = IconDrag;
+    } else {
+      player.draggedSlot = -1;
+    }
+  }
+}
+
+void move(std::int32_t x, std::int32_t y) {
+  switch (player.pointerMode) {
+    case VolumeDrag:
+      y = y < 196 ? 196 : (y > 286 ? 286 : y);
+      player.mouseY = y;
+      player.knobSprite.y = static_cast<float>(y);
+      player.volume = volumeFromKnob();
+      applyVolume(player.volume);
+      break;
+    case ArmDrag: {
+      // The pointer is always taken to be left of and above the pivot.
+      if (!(static_cast<float>(x) < player.armSprite.x)) x = static_cast<std::int32_t>(player.armSprite.x - 0.001);
+      if (!(static_cast<float>(y) < player.armSprite.y)) y = static_cast<std::int32_t>(player.armSprite.y - 0.001);
+      player.mouseX = x;
+      player.mouseY = y;
+      player.armAngle = static_cast<float>(pointerAngle(x, y) - player.grabAngle + player.armAngleAtGrab);
+      if (player.armAngle > armLimit) player.armAngle = armLimit;
+      if (!(player.armAngle >= 0.0f)) player.armAngle = 0.0f;  // negative, or not a number
+      break;
+    }
+    case IconDrag: {
+      Sprite& icon = player.catalog.packages[static_cast<std::size_t>(player.stripOffset + player.draggedSlot)].picture;
+      icon.x = static_cast<float>(x);
+      icon.y = static_cast<float>(y);
+      break;
+    }
+    case Idle:
+      break;
+  }
+}
+
+void release(std::int32_t x, std::int32_t y) {
+  switch (player.pointerMode) {
+    case ArmDrag:
+      if (player.currentPackage)
+        playSong(static_cast<std::int32_t>(player.armAngle * 2.0 * player.currentPackage->songCount));
+      break;
+    case IconDrag:
+      if (std::abs(static_cast<std::int32_t>(static_cast<float>(x) - player.turntableX)) < 30 &&
+          std::abs(static_cast<std::int32_t>(static_cast<float>(y) - player.turntableY)) < 30)
+        openPackage(player.stripOffset + player.draggedSlot);
+      player.draggedSlot = -1;
+      break;
+    case VolumeDrag:
+    case Idle:
+      break;
+  }
+  player.pointerMode = Idle;
+}
+
 }  // namespace
+
+double pointerAngle(std::int32_t x, std::int32_t y) {
+  const float dx = player.armSprite.x - static_cast<float>(x);
+  const float dy = player.armSprite.y - static_cast<float>(y);
+  const float inverse = static_cast<float>(1.0 / std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+  const float ratio = dy * inverse;
+  return std::acos(static_cast<double>(ratio));
+}
 
 std::int32_t windowProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   switch (message) {
@@ -33,6 +116,19 @@ std::int32_t windowProc(WindowHandle window, std::uint32_t message, std::uintptr
     case WM_DESTROY:
       windowPostQuitMessage(0);
       return 1;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP: {
+      player.mouseX = static_cast<std::int32_t>(static_cast<std::uint32_t>(lParam) & 0xFFFF);
+      player.mouseY = static_cast<std::int32_t>((static_cast<std::uint32_t>(lParam) >> 16) & 0xFFFF);
+      if (message == WM_MOUSEMOVE)
+        move(player.mouseX, player.mouseY);
+      else if (message == WM_LBUTTONDOWN)
+        press(player.mouseX, player.mouseY);
+      else
+        release(player.mouseX, player.mouseY);
+      return 1;
+    }
     default:
       return windowDefaultProcedure(window, message, wParam, lParam);
   }
