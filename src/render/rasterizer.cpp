@@ -134,8 +134,9 @@ void fillPolygon(const FixedVertex* vertices, int count, const std::uint32_t* te
   if (!startEdge<advanceRightEdge>(fill.right)) return;
   if (!startEdge<advanceLeftEdge>(fill.left)) return;
 
-  // Spans are kept within the frame's rows and columns. A polygon inside the window never reaches
-  // these bounds; they catch a clipped vertex that rounding left a hair beyond the window's edge.
+  // Spans are kept within the frame's rows and columns whatever the vertices, so a fill never writes
+  // outside the frame. A polygon inside the window never reaches these bounds, so they change none of
+  // its pixels.
   for (std::int32_t row = fixedCeil(vertices[top].y); row < frameHeight; ++row) {
     std::int32_t xl = fixedCeil(fill.left.x);
     std::int32_t xr = fixedCeil(fill.right.x);
