@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "render/frame_buffer.h"
+#include "render/rasterizer.h"
 #include "render/rotated_quad.h"
 #include "render/sprite.h"
 
@@ -271,8 +272,7 @@ struct Sdl {
 };
 
 template <typename Renderer>
-void drawScene(benchmark::State& state) {
-  static Renderer renderer;
+void drawFrames(Renderer& renderer, benchmark::State& state) {
   const int elements = static_cast<int>(state.range(0));
   int n = 0;
   for (auto _ : state) {
@@ -282,15 +282,45 @@ void drawScene(benchmark::State& state) {
   }
 }
 
+template <typename Renderer>
+void drawScene(benchmark::State& state) {
+  static Renderer renderer;
+  drawFrames(renderer, state);
+}
+
+// Ours with a given span loop; "ours" itself uses the fastest this processor has.
+template <SpanLoopKind... kinds>
+void drawOurs(benchmark::State& state) {
+  static Ours renderer;
+  const bool chosen = (useSpanLoop(kinds) || ...);
+  if (!chosen) {
+    state.SkipWithError("this processor lacks that span loop");
+    return;
+  }
+  drawFrames(renderer, state);
+}
+
 void elementArguments(benchmark::internal::Benchmark* b) {
   b->ArgName("element");
   for (int e : {Whole, Background, Record, Arm, Icons}) b->Arg(e);
   b->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(drawScene<Ours>)->Name("ours")->Apply(elementArguments);
+BENCHMARK(drawOurs<SpanLoopKind::Avx512, SpanLoopKind::Avx2, SpanLoopKind::Portable>)
+    ->Name("ours")
+    ->Apply(elementArguments);
 BENCHMARK(drawScene<Pixman>)->Name("pixman")->Apply(elementArguments);
 BENCHMARK(drawScene<Sdl>)->Name("sdl2")->Apply(elementArguments);
+BENCHMARK(drawOurs<SpanLoopKind::Avx2>)
+    ->Name("ours_avx2")
+    ->Arg(Whole)
+    ->ArgName("element")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(drawOurs<SpanLoopKind::Portable>)
+    ->Name("ours_portable")
+    ->Arg(Whole)
+    ->ArgName("element")
+    ->Unit(benchmark::kMicrosecond);
 
 const char* elementName(int e) {
   switch (e) {
@@ -323,6 +353,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (!m.count("ours") || !m.count("pixman") || !m.count("sdl2")) continue;
       std::printf("%-20s %8.1f %8.1f %8.1f %12.2fx %10.2fx\n", elementName(e), m["ours"], m["pixman"], m["sdl2"],
                   m["pixman"] / m["ours"], m["sdl2"] / m["ours"]);
+    }
+    auto& whole = medians[Whole];
+    for (const char* variant : {"ours_avx2", "ours_portable"}) {
+      if (!whole.count(variant) || !whole.count("pixman") || !whole.count("sdl2")) continue;
+      std::printf("%-20s %8.1f %8s %8s %12.2fx %10.2fx\n", variant, whole[variant], "", "",
+                  whole["pixman"] / whole[variant], whole["sdl2"] / whole[variant]);
     }
   }
 

@@ -15,6 +15,8 @@
 //   advanceRightEdge   the same for the right walker, forward through the vertices
 //   drawSpan           one row's run of pixels with the fill's gradients and key
 //
+//   useSpanLoop        choose the portable span loop or a vector one (all give the same pixels)
+//
 // All working state is static (polygonFill below): nothing is allocated and nothing is re-entrant.
 #pragma once
 
@@ -64,3 +66,9 @@ void advanceRightEdge();
 // first pixel, and each further pixel adds polygonFill.dudx and polygonFill.dvdx.
 void drawSpan(std::uint32_t* destination, int count, const std::uint32_t* texture, std::int32_t u,
               std::int32_t v);
+
+// The span loop drawSpan runs. The fastest the processor offers is chosen at start-up; every kind
+// gives the same pixels, which the tests check by choosing each in turn. Returns false, changing
+// nothing, when the processor lacks that kind.
+enum class SpanLoopKind { Portable, Avx2, Avx512 };
+bool useSpanLoop(SpanLoopKind kind);
