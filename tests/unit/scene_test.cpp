@@ -41,7 +41,12 @@ class Scene : public ::testing::Test {
   }
   std::uint32_t pixel(int x, int y) const { return player.frameBuffer.pixels[y * 400 + x]; }
 
-  SkinColours colours;
+  // The tonearm is left transparent, so that the flat sprites' pixels can be told apart.
+  SkinColours colours = [] {
+    SkinColours c;
+    c.tonearm = transparentColor;
+    return c;
+  }();
   TemporaryFolder folder;
 };
 
