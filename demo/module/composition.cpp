@@ -41,7 +41,7 @@ struct Bar {
   const char* lead;
 };
 
-using Section = std::vector<Bar>;
+using Passage = std::vector<Bar>;
 
 // Note names count from C2 = 0 (the bass's C-1) upwards; "C#4" and "Bb3" both work.
 int parseNote(const std::string& name) {
@@ -139,8 +139,8 @@ void writeLead(ModPattern& p, int firstRow, const Bar& bar, int& heldFor) {
   }
 }
 
-ModPattern makePattern(const Section& bars) {
-  if (bars.size() * kRowsPerBar != kRows) throw std::invalid_argument("a section is four bars");
+ModPattern makePattern(const Passage& bars) {
+  if (bars.size() * kRowsPerBar != kRows) throw std::invalid_argument("a passage is four bars");
   ModPattern p;
   int heldFor = -1;
   for (size_t b = 0; b < bars.size(); ++b) {
@@ -175,56 +175,56 @@ constexpr const char* kHold = "x---------------";
 constexpr const char* kStabs = "x--.x--.x--.x-x-";
 constexpr const char* kSilent = "................";
 
-Section intro() {
+Passage intro() {
   return {{Am, kHalfTime, kBassHalves, kSilent, nullptr},
           {F, kHalfTime, kBassHalves, kSilent, nullptr},
           {C, kHalfTime, kBassHalves, kSilent, nullptr},
           {G, kRoll, kBassHalves, kHold, nullptr}};
 }
 
-Section groove() {
+Passage groove() {
   return {{Am, kBeat, kBassDrive, kOffbeat, nullptr},
           {F, kBeat, kBassDrive, kOffbeat, nullptr},
           {C, kBeat, kBassDrive, kOffbeat, nullptr},
           {G, kFill, kBassWalk, kOffbeat, nullptr}};
 }
 
-Section themeA() {
+Passage themeA() {
   return {{Am, kBeat, kBassDrive, kHold, "E5 -- -- -- A4 -- -- -- C5 -- D5 -- E5 -- -- --"},
           {F, kBeat, kBassDrive, kHold, "F5 -- E5 -- D5 -- C5 -- A4 -- -- -- -- -- C5 --"},
           {C, kBeat, kBassDrive, kHold, "G5 -- -- -- E5 -- C5 -- D5 -- E5 -- G5 -- -- --"},
           {G, kBeatOpen, kBassWalk, kHold, "D5 -- -- -- B4 -- G4 -- A4 -- B4 -- D5 -- C5 B4"}};
 }
 
-Section themeAnswer() {
+Passage themeAnswer() {
   return {{Am, kBeat, kBassDrive, kStabs, "E5 -- -- -- A5 -- -- -- G5 -- E5 -- C5 -- D5 --"},
           {F, kBeat, kBassDrive, kStabs, "C5 -- -- -- A4 -- -- -- F4 -- A4 -- C5 -- F5 --"},
           {C, kBeat, kBassDrive, kStabs, "E5 -- -- -- G5 -- E5 -- D5 -- C5 -- D5 -- E5 --"},
           {G, kFill, kBassWalk, kStabs, "D5 -- -- -- -- -- -- -- B4 -- -- -- G4 -- B4 --"}};
 }
 
-Section bridge() {
+Passage bridge() {
   return {{Dm, kBeat, kBassDrive, kOffbeat, "F5 -- -- -- E5 -- D5 -- A4 -- -- -- D5 -- F5 --"},
           {Am, kBeat, kBassDrive, kOffbeat, "E5 -- -- -- C5 -- A4 -- C5 -- E5 -- A5 -- -- --"},
           {F, kBeat, kBassDrive, kOffbeat, "A5 -- G5 -- F5 -- E5 -- F5 -- -- -- C5 -- -- --"},
           {E, kBeatOpen, kBassWalk, kOffbeat, "B4 -- -- -- G#4 -- -- -- B4 -- D5 -- E5 -- -- --"}};
 }
 
-Section bridgeAnswer() {
+Passage bridgeAnswer() {
   return {{Dm, kBeat, kBassDrive, kStabs, "D5 -- F5 -- A5 -- -- -- G5 -- F5 -- E5 -- D5 --"},
           {Am, kBeat, kBassDrive, kStabs, "C5 -- -- -- E5 -- -- -- A4 -- -- -- -- -- -- --"},
           {F, kBeat, kBassDrive, kStabs, "F5 -- E5 -- F5 -- A5 -- G5 -- -- -- F5 -- -- --"},
           {E, kFill, kBassWalk, kStabs, "G#5 -- -- -- -- -- -- -- B5 -- -- -- == .. .. .."}};
 }
 
-Section breakdown() {
+Passage breakdown() {
   return {{Am, kHatsOnly, kBassHalves, kHold, "A5 -- -- -- -- -- -- -- E5 -- -- -- -- -- -- --"},
           {F, kHatsOnly, kBassHalves, kHold, "F5 -- -- -- -- -- -- -- C5 -- -- -- -- -- -- --"},
           {C, kHatsOnly, kBassHalves, kHold, "E5 -- -- -- -- -- -- -- G5 -- -- -- -- -- -- --"},
           {G, kRoll, kBassHalves, kHold, "D5 -- -- -- -- -- -- -- B4 -- -- -- -- -- -- --"}};
 }
 
-Section outro() {
+Passage outro() {
   return {{Am, kBeat, kBassDrive, kOffbeat, "E5 -- -- -- A4 -- -- -- C5 -- D5 -- E5 -- -- --"},
           {F, kBeat, kBassDrive, kOffbeat, "F5 -- E5 -- D5 -- C5 -- A4 -- -- -- -- -- -- --"},
           {G, kFill, kBassWalk, kOffbeat, "B4 -- -- -- D5 -- -- -- G5 -- -- -- B4 -- -- --"},
@@ -238,7 +238,7 @@ ModFile composeVinylMorning() {
   ModFile mod;
   mod.title = "vinyl morning";
   makeInstruments(mod.samples);
-  for (const Section& s : {intro(), groove(), themeA(), themeAnswer(), bridge(), bridgeAnswer(),
+  for (const Passage& s : {intro(), groove(), themeA(), themeAnswer(), bridge(), bridgeAnswer(),
                            breakdown(), outro()})
     mod.patterns.push_back(makePattern(s));
   // Speed 6 and 125 BPM are the format's defaults; saying so keeps every player on the same tempo.

@@ -33,10 +33,10 @@ std::vector<int8_t> toBytes(const std::vector<double>& wave, double peak = 0.94)
 }
 
 // A pitched sound of whole cycles: harmonic k of each cycle has the amplitude
-// level(t) × spectrum(k) × brightness-filter(k, t), where t runs over the cycles. The last cycle
+// level(t) × overtone(k) × brightness-filter(k, t), where t runs over the cycles. The last cycle
 // is the steady sound that loops.
 ModSample cycles(const char* name, int cycleLength, int cycleCount, int volume,
-                 const std::function<double(int)>& spectrum,
+                 const std::function<double(int)>& overtone,
                  const std::function<double(double)>& level,
                  const std::function<double(double)>& cutoff) {
   std::vector<double> wave;
@@ -49,7 +49,7 @@ ModSample cycles(const char* name, int cycleLength, int cycleCount, int volume,
       double phase = 2.0 * kPi * i / cycleLength, v = 0.0;
       for (int k = 1; k <= harmonics; ++k) {
         double filter = 1.0 / (1.0 + std::pow(k / fc, 4.0));
-        v += spectrum(k) * filter * std::sin(k * phase);
+        v += overtone(k) * filter * std::sin(k * phase);
       }
       wave.push_back(a * v);
     }

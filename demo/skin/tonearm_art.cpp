@@ -65,7 +65,7 @@ const ArmGeometry& geometry() {
   return g;
 }
 
-// Polished metal round in section: a broad diffuse shading across, a highlight off-centre towards
+// Polished round metal: a broad diffuse shading across, a highlight off-centre towards
 // the light (which comes from the arm's left at rest).
 Color cylinder(double across, Color dark, Color light, double shine) {
   double t = std::clamp(across, -1.0, 1.0);
