@@ -45,12 +45,14 @@ inline constexpr double kPivotU = (kArmPivotOwnX + 1.0) / 2.0 * 255.0;
 inline constexpr double kPivotV = (kArmPivotOwnY + 1.0) / 2.0 * 255.0;
 
 // Where the needle sits, as seen from the pivot with the arm at angle 0: this far away, in this
-// direction (radians, screen axes, y down). Chosen so that the needle meets the record
-// 109 pixels from its centre at the first song's 0.4 radians, inside the outermost groove ring,
-// and 48 pixels from it at the last song's end, −0.1 radians, just outside the innermost ring;
-// in between the distance falls almost evenly with the angle (about 12 pixels per 0.1 radian).
-inline constexpr double kNeedleDistance = 123.3;
-inline constexpr double kNeedleDirection = -1.969;
+// direction (radians, screen axes, y down). Chosen so that the needle's distance from the record's
+// centre, in picture pixels, falls evenly with the arm's angle (within a third of a pixel) from
+// 124.2 at the first song's 0.4 radians to 50.2 at the last song's end, -0.1 radians: the needle
+// stays on the grooves, picture radii 50..125, over the whole travel. The player's groove rings
+// divide that band evenly between the songs, outermost first, so song k of n starts with the
+// needle on the ring before its band (within half a pixel), as a real arm drops between tracks.
+inline constexpr double kNeedleDistance = 136.2;
+inline constexpr double kNeedleDirection = -1.973;
 
 // The volume slider.
 inline constexpr double kKnobX = 323.0;
