@@ -1,0 +1,14 @@
+// "Vinyl Morning", the module of our own making: a four-channel tune in A minor at 125 beats a
+// minute, about 77 seconds long, written as bars of drums, bass, arpeggio chords and a lead melody
+// and turned into ProTracker patterns.
+//
+// Operations: composeVinylMorning.
+#pragma once
+
+#include "mod_file.h"
+
+namespace demo::module {
+
+ModFile composeVinylMorning();
+
+}  // namespace demo::module
