@@ -368,8 +368,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// Without arguments: 20 repetitions in random order, so that no renderer is favoured by running
+// first or last, and medians that a slow moment cannot move. Arguments given after these win.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> arguments{argv[0]};
+  std::string defaults[] = {"--benchmark_repetitions=20", "--benchmark_enable_random_interleaving=true",
+                            "--benchmark_min_time=0.05", "--benchmark_report_aggregates_only=true"};
+  for (std::string& d : defaults) arguments.push_back(d.data());
+  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
+  int count = static_cast<int>(arguments.size());
+  scene();
+  benchmark::Initialize(&count, arguments.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

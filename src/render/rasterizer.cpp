@@ -68,9 +68,23 @@ inline std::uint32_t texelIndex(std::uint32_t u, std::uint32_t v) {
   return ((v >> 8) & 0xFF00u) | ((u >> 16) & 0xFFu);
 }
 
+// Four texels are fetched before any is stored, so their reads overlap.
 void portableSpan(std::uint32_t* destination, int count, const std::uint32_t* texture, std::uint32_t u,
                   std::uint32_t v, std::uint32_t dudx, std::uint32_t dvdx, std::uint32_t key) {
-  for (int i = 0; i < count; ++i) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const std::uint32_t t0 = texture[texelIndex(u, v)];
+    const std::uint32_t t1 = texture[texelIndex(u + dudx, v + dvdx)];
+    const std::uint32_t t2 = texture[texelIndex(u + 2 * dudx, v + 2 * dvdx)];
+    const std::uint32_t t3 = texture[texelIndex(u + 3 * dudx, v + 3 * dvdx)];
+    u += 4 * dudx;
+    v += 4 * dvdx;
+    if (t0 != key) destination[i] = t0;
+    if (t1 != key) destination[i + 1] = t1;
+    if (t2 != key) destination[i + 2] = t2;
+    if (t3 != key) destination[i + 3] = t3;
+  }
+  for (; i < count; ++i) {
     const std::uint32_t texel = texture[texelIndex(u, v)];
     u += dudx;
     v += dvdx;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -136,39 +137,60 @@ TEST_F(RasterizerTest, PolygonReachingTheWindowsFarEdgesStopsAtColumn399AndRow29
   EXPECT_EQ(drawnCount(frame), 100);
 }
 
-TEST_F(RasterizerTest, SpanTexelsWrapAroundThePicture) {
+// Spans long enough for the vector loops' full steps and their tails, in every loop the processor
+// offers: all must read the same texels.
+class SpanLoopTest : public RasterizerTest, public ::testing::WithParamInterface<SpanLoopKind> {
+ protected:
+  void SetUp() override {
+    if (!useSpanLoop(GetParam())) GTEST_SKIP() << "this processor lacks that span loop";
+  }
+  void TearDown() override {
+    useSpanLoop(SpanLoopKind::Portable);
+    RasterizerTest::TearDown();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(SpanLoops, SpanLoopTest,
+                         ::testing::Values(SpanLoopKind::Portable, SpanLoopKind::Avx2, SpanLoopKind::Avx512));
+
+TEST_P(SpanLoopTest, SpanTexelsWrapAroundThePicture) {
   struct Case {
     double u;
     double dudx;
-    std::vector<std::uint32_t> columns;
+    std::vector<std::uint32_t> columns;  // the first six
   };
   const Case cases[] = {
       {254.5, 1.0, {254, 255, 0, 1, 2, 3}},
       {1.5, -0.5, {1, 1, 0, 0, 255, 255}},
   };
   for (const Case& c : cases) {
-    frame.clear(background);
-    polygonFill.dudx = static_cast<std::int32_t>(c.dudx * one);
-    polygonFill.dvdx = one;  // down one texel row per pixel, carried into the row byte
-    polygonFill.colorKey = key;
-    drawSpan(frame.pixels(), 6, texture.data(), static_cast<std::int32_t>(c.u * one), 254 * one);
-    for (int i = 0; i < 6; ++i) {
-      const std::uint32_t row = (254 + i) % 256;
-      EXPECT_EQ(frame.at(i, 0), row * 256 + c.columns[i]) << "u " << c.u << " pixel " << i;
+    for (int count : {1, 6, 7, 8, 9, 15, 16, 17, 33, 399}) {
+      frame.clear(background);
+      polygonFill.dudx = static_cast<std::int32_t>(c.dudx * one);
+      polygonFill.dvdx = one;  // down one texel row per pixel, carried into the row byte
+      polygonFill.colorKey = key;
+      drawSpan(frame.pixels(), count, texture.data(), static_cast<std::int32_t>(c.u * one), 254 * one);
+      for (int i = 0; i < count; ++i) {
+        const std::uint32_t row = (254 + i) % 256;
+        const std::uint32_t column =
+            i < 6 ? c.columns[i] : static_cast<std::uint32_t>(static_cast<int>(std::floor(c.u + c.dudx * i)) & 255);
+        ASSERT_EQ(frame.at(i, 0), row * 256 + column) << "u " << c.u << " count " << count << " pixel " << i;
+      }
+      EXPECT_EQ(frame.at(count, 0), background) << "count " << count;
     }
-    EXPECT_EQ(frame.at(6, 0), background);
   }
 }
 
-TEST_F(RasterizerTest, OnlyTexelsEqualToTheKeyOnAll32BitsAreSkipped) {
+TEST_P(SpanLoopTest, OnlyTexelsEqualToTheKeyOnAll32BitsAreSkipped) {
   const std::uint32_t texels[] = {key, key | 0xFF000000u, key ^ 1u, 0u};
   const std::uint32_t expected[] = {background, key | 0xFF000000u, key ^ 1u, 0u};
-  for (int i = 0; i < 4; ++i) texture[i] = texels[i];
+  for (int i = 0; i < 40; ++i) texture[i] = texels[i % 4];
   polygonFill.dudx = one;
   polygonFill.dvdx = 0;
   polygonFill.colorKey = key;
-  drawSpan(frame.pixels(), 4, texture.data(), 0, 0);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(frame.at(i, 0), expected[i]) << "texel " << i;
+  drawSpan(frame.pixels(), 40, texture.data(), 0, 0);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(frame.at(i, 0), expected[i % 4]) << "pixel " << i;
+  EXPECT_EQ(frame.at(40, 0), background);
 }
 
 // The walkers can be driven one edge at a time through polygonFill.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "render/rasterizer.h"
 #include "render/rotated_quad.h"
 #include "support/guarded_frame.h"
 
@@ -89,7 +90,19 @@ std::uint64_t fold(std::uint64_t hash, const GuardedFrame& frame) {
   return hash;
 }
 
-TEST(RenderRandom, ThousandsOfPlacementsMatchTheStoredChecksum) {
+// Every span loop the processor offers must give the stored checksum.
+class RenderRandom : public ::testing::TestWithParam<SpanLoopKind> {
+ protected:
+  void SetUp() override {
+    if (!useSpanLoop(GetParam())) GTEST_SKIP() << "this processor lacks that span loop";
+  }
+  void TearDown() override { useSpanLoop(SpanLoopKind::Portable); }
+};
+
+INSTANTIATE_TEST_SUITE_P(SpanLoops, RenderRandom,
+                         ::testing::Values(SpanLoopKind::Portable, SpanLoopKind::Avx2, SpanLoopKind::Avx512));
+
+TEST_P(RenderRandom, ThousandsOfPlacementsMatchTheStoredChecksum) {
   constexpr int frames = 1000;
   constexpr int quadsPerFrame = 8;
   constexpr std::uint64_t expected = 0x7F53CB0758ECA675ull;
@@ -122,7 +135,7 @@ TEST(RenderRandom, ThousandsOfPlacementsMatchTheStoredChecksum) {
 
 // Each triangle of a square is drawn into its own frame; every pixel is written by at most one of
 // them, and in every row the pixels of the two together form one unbroken run.
-TEST(RenderRandom, TrianglesSharingTheDiagonalNeitherOverlapNorLeaveAGap) {
+TEST(RenderDiagonal, TrianglesSharingTheDiagonalNeitherOverlapNorLeaveAGap) {
   Random random{77};
   const std::vector<std::uint32_t> texture(65536, 0x00FFFFFFu);
   GuardedFrame first(background);
