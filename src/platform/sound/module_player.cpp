@@ -33,6 +33,8 @@ ModuleData* moduleLoad(const char* fileName) {
   const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   try {
     auto* module = new ModuleData{openmpt::module(bytes.data(), bytes.size(), silentLog), {}, 0};
+    // No dither: a song renders to the same samples on every run (tests and `znk wav` rely on it).
+    module->player.ctl_set_integer("dither", 0);
     module->title = module->player.get_metadata("title");
     module->orders = static_cast<std::uint32_t>(module->player.get_num_orders());
     return module;
