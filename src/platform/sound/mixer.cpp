@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int chunkFrames = 512;
+// At least a device's period, so that libopenmpt renders each period in one call.
+constexpr int chunkFrames = 2048;
 constexpr std::uint32_t unitStep = 1u << 16;  // 16.16: one stream sample per output frame
 
 // Order, pattern and row travel as one word so that a reader never sees two positions mixed.
@@ -61,14 +62,32 @@ std::int64_t steadyNanoseconds() {
       .count();
 }
 
-void addMusic(int frames, int rate) {
+// Starts the chunk's sum: the module's frames at its volume, or silence.
+void startWithMusic(int frames, int rate) {
   ModuleData* module = music.module.load();
-  if (!module) return;
-  const int rendered = moduleRender(module, rate, frames, moduleScratch);
-  music.position.store(packPosition(modulePosition(module)), std::memory_order_relaxed);
+  int rendered = 0;
+  if (module) {
+    rendered = moduleRender(module, rate, frames, moduleScratch);
+    music.position.store(packPosition(modulePosition(module)), std::memory_order_relaxed);
+  }
   const int volume = music.volume.load(std::memory_order_relaxed);
-  if (volume == 0) return;
-  for (int i = 0; i < rendered * 2; ++i) accumulator[i] += moduleScratch[i] * volume;
+  for (int i = 0; i < rendered * 2; ++i) accumulator[i] = moduleScratch[i] * volume;
+  std::fill(accumulator + rendered * 2, accumulator + frames * 2, 0);
+}
+
+// Without a stream the module's frames are the output: no sum and no clipping to do.
+void musicOnly(std::int16_t* out, int frames, int rate) {
+  ModuleData* module = music.module.load();
+  int rendered = 0;
+  if (module) {
+    rendered = moduleRender(module, rate, frames, out);
+    music.position.store(packPosition(modulePosition(module)), std::memory_order_relaxed);
+    const int volume = music.volume.load(std::memory_order_relaxed);
+    if (volume != mixerFullVolume) {
+      for (int i = 0; i < rendered * 2; ++i) out[i] = static_cast<std::int16_t>(out[i] * volume >> 6);
+    }
+  }
+  std::fill(out + rendered * 2, out + frames * 2, std::int16_t{0});
 }
 
 // Linear interpolation for a stream whose rate is not the mixing rate; returns false when the
@@ -145,16 +164,18 @@ int mixerRate() { return mixRate.load(std::memory_order_relaxed); }
 void mixerRender(std::int16_t* frames, int frameCount) {
   renderEpoch.fetch_add(1);
   const int rate = mixRate.load(std::memory_order_relaxed);
-  std::int16_t* out = frames;
   for (int done = 0; done < frameCount;) {
     const int count = std::min(chunkFrames, frameCount - done);
-    std::fill(accumulator, accumulator + count * 2, 0);
-    addMusic(count, rate);
+    std::int16_t* chunk = frames + done * 2;
+    done += count;
+    if (std::none_of(std::begin(streams), std::end(streams), [](const StreamSlot& s) { return s.playing.load(); })) {
+      musicOnly(chunk, count, rate);
+      continue;
+    }
+    startWithMusic(count, rate);
     for (StreamSlot& stream : streams) addStream(stream, count);
     // Volumes are in 64ths: the shift brings the sum back to samples, the clamp keeps it from wrapping.
-    for (int i = 0; i < count * 2; ++i) out[i] = static_cast<std::int16_t>(std::clamp(accumulator[i] >> 6, -32768, 32767));
-    out += count * 2;
-    done += count;
+    for (int i = 0; i < count * 2; ++i) chunk[i] = static_cast<std::int16_t>(std::clamp(accumulator[i] >> 6, -32768, 32767));
   }
   framesMixed.fetch_add(static_cast<std::uint64_t>(std::max(frameCount, 0)), std::memory_order_relaxed);
   renderEpoch.fetch_add(1);
