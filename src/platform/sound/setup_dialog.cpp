@@ -84,6 +84,8 @@ SetupChoice setupDialogAsk() {
     return defaultDevice(why);
   }
   if (pressed == noSoundButton) return choose(SetupAnswer::NoSound);
-  if (pressed >= 0 && pressed < deviceCount) return choose(SetupAnswer::Device, dialogDeviceNames[pressed]);
+  // A lone device is the default one; opened by name, SDL's disk driver would write to a file of
+  // that name instead of SDL_DISKAUDIOFILE.
+  if (pressed >= 0 && pressed < deviceCount) return choose(SetupAnswer::Device, deviceCount == 1 ? "" : dialogDeviceNames[pressed]);
   return choose(SetupAnswer::Cancel);  // Cancel, Escape, or the box closed without a button
 }
