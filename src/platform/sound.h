@@ -12,9 +12,14 @@
 //   MIDASstopBackgroundPlay(); MIDASclose();
 //
 // One mixer adds the playing module (libopenmpt) and the open streams, each at its volume 0..64,
-// in 16-bit stereo at the mixing rate. It is driven by the SDL audio device, by a real-time
-// "No sound" thread, or offline by a test (sound_control.h). Every call takes a null, stale or
-// closed handle harmlessly: it does nothing and returns 0 or false.
+// in 16-bit stereo at the mixing rate (44100 Hz unless the device offers another, never above
+// 48000). It is driven by the SDL audio device, by a real-time "No sound" thread, or offline by a
+// test (sound_control.h). Every call takes a null, stale or closed handle harmlessly: it does
+// nothing and returns 0 or false. Call everything from one thread; the mixer runs in its own.
+//
+// Handles are tokens, not pointers to follow. One module plays at a time: playing another stops the
+// first. Calls that stop or close something (MIDASstopModule, MIDASfreeModule, MIDAScloseChannels,
+// MIDASplayModule) may wait for the mixer to finish the render it is in, a few milliseconds at most.
 #pragma once
 
 #include <cstdint>
@@ -28,41 +33,51 @@ constexpr int MIDAS_OPTION_MIXRATE = 1;
 constexpr unsigned MIDAS_SAMPLE_16BIT_MONO = 2;
 
 struct MIDASmoduleInfo {
-  char songName[32];        // zero-terminated, at most 31 characters
+  char songName[32];        // zero-terminated, at most 31 bytes of the module's title (UTF-8)
   std::uint32_t songLength; // number of orders
 };
 
 struct MIDASplayStatus {
   std::uint32_t position;   // current order
-  std::uint32_t pattern;
+  std::uint32_t pattern;    // the pattern that order plays
   std::uint32_t row;
 };
 
+// Set-up and shutdown.
 bool MIDASstartup();
-// Shows the sound set-up dialog; false when it was cancelled.
+// Shows the sound set-up dialog (or takes the answer of ZUNK_SOUND_SETUP); false when it was
+// cancelled.
 bool MIDASconfig();
+// Opens the chosen device; one that cannot be opened is named on stderr and "No sound" plays instead.
 bool MIDASinit();
+// MIDAS_OPTION_MIXRATE: the mixing rate in Hz; 0 for any other option.
 std::int32_t MIDASgetOption(int option);
 bool MIDASstartBackgroundPlay(std::uint32_t pollRate);
 bool MIDASstopBackgroundPlay();
+// Stops and frees everything; MIDASstartup may follow again.
 bool MIDASclose();
 
+// Modules. A module that cannot be loaded gives a null handle.
 MIDASmodule MIDASloadModule(const char* fileName);
 MIDASmodulePlayHandle MIDASplayModule(MIDASmodule module, bool loopSong);
+// For a handle that names no module: an empty name, songLength 1, false.
 bool MIDASgetModuleInfo(MIDASmodule module, MIDASmoduleInfo* info);
+// For a handle that plays nothing: all fields 0, false.
 bool MIDASgetPlayStatus(MIDASmodulePlayHandle playHandle, MIDASplayStatus* status);
 bool MIDASsetMusicVolume(MIDASmodulePlayHandle playHandle, unsigned volume);
 bool MIDASstopModule(MIDASmodulePlayHandle playHandle);
 bool MIDASfreeModule(MIDASmodule module);
 
+// Streams. Each stream takes one of the channels opened (at most 4).
 bool MIDASopenChannels(int numChannels);
-// A polled stream of `sampleType` samples at `sampleRate` Hz with a buffer of `bufferLength` ms;
-// 0 when no stream opens.
+// A polled stream of `sampleType` samples (MIDAS_SAMPLE_16BIT_MONO only) at `sampleRate` Hz with a
+// buffer of `bufferLength` ms; 0 when no stream opens (no free channel, another sample type).
 MIDASstreamHandle MIDASplayStreamPolling(unsigned sampleType, unsigned sampleRate, unsigned bufferLength);
 unsigned MIDASgetStreamBytesBuffered(MIDASstreamHandle stream);
-// Copies as much of `data` as fits before it returns; returns the bytes taken. With feedAll false
-// it never waits.
+// Copies as much of `data` as fits before it returns; returns the bytes taken (whole samples only).
+// With feedAll false it never waits; with feedAll true it waits while a driver drains the stream.
 unsigned MIDASfeedStreamData(MIDASstreamHandle stream, const std::uint8_t* data, unsigned numBytes,
                              bool feedAll);
 bool MIDASsetStreamVolume(MIDASstreamHandle stream, unsigned volume);
+// Closes every stream and channel: they fall silent and their handles become harmless.
 bool MIDAScloseChannels();

@@ -1,0 +1,61 @@
+#include "platform/sound/device_sdl.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/sound/mixer.h"
+
+namespace {
+
+constexpr int preferredRate = 44100;
+constexpr int lowestRate = 8000;
+constexpr int highestRate = 48000;
+constexpr Uint16 deviceFrames = 1024;  // 23 ms at 44100 Hz
+
+SDL_AudioDeviceID device = 0;
+
+void SDLCALL mixIntoDevice(void*, Uint8* stream, int length) {
+  mixerRender(reinterpret_cast<std::int16_t*>(stream), length / 4);
+}
+
+SDL_AudioDeviceID openWith(const char* name, int allowedChanges, SDL_AudioSpec* obtained) {
+  SDL_AudioSpec wanted{};
+  wanted.freq = preferredRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = deviceFrames;
+  wanted.callback = mixIntoDevice;
+  return SDL_OpenAudioDevice(name, 0, &wanted, obtained, allowedChanges);
+}
+
+}  // namespace
+
+int sdlDeviceCount() { return SDL_WasInit(SDL_INIT_AUDIO) ? SDL_GetNumAudioDevices(0) : 0; }
+
+const char* sdlDeviceName(int index) { return SDL_GetAudioDeviceName(index, 0); }
+
+bool sdlDeviceOpen(const char* name, int* rate) {
+  SDL_AudioSpec obtained{};
+  device = openWith(name, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE, &obtained);
+  if (device != 0 && (obtained.freq < lowestRate || obtained.freq > highestRate)) {
+    SDL_CloseAudioDevice(device);
+    device = openWith(name, 0, &obtained);
+  }
+  if (device == 0) return false;
+  *rate = obtained.freq;
+  return true;
+}
+
+void sdlDeviceStart() {
+  if (device != 0) SDL_PauseAudioDevice(device, 0);
+}
+
+void sdlDeviceStop() {
+  if (device != 0) SDL_PauseAudioDevice(device, 1);
+}
+
+void sdlDeviceClose() {
+  if (device != 0) SDL_CloseAudioDevice(device);
+  device = 0;
+}

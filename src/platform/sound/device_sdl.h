@@ -1,0 +1,17 @@
+// The SDL2 audio device: its callback runs the mixer. SDL's audio subsystem must be up.
+//
+//   sdlDeviceCount(); sdlDeviceName(i);       // the output devices SDL lists, for the set-up dialog
+//   sdlDeviceOpen(name, &rate);               // null name: the default device; false when it fails
+//   sdlDeviceStart(); sdlDeviceStop();        // the callback runs / has stopped when they return
+//   sdlDeviceClose();
+#pragma once
+
+int sdlDeviceCount();
+const char* sdlDeviceName(int index);
+// Asks for 16-bit stereo at 44100 Hz and takes the device's own rate when it offers one from 8000
+// to 48000 Hz (libsidplay1 takes no rate above 65535, and the stream of a SID tune runs at this
+// rate); otherwise SDL converts from 44100. `rate` receives the mixing rate.
+bool sdlDeviceOpen(const char* name, int* rate);
+void sdlDeviceStart();
+void sdlDeviceStop();
+void sdlDeviceClose();

@@ -1,0 +1,32 @@
+// Tracker modules through libopenmpt: MOD, S3M, XM, IT and whatever else it reads.
+//
+//   ModuleData* m = moduleLoad("temp.mod");     // slow: the program's thread, never the mixer's
+//   moduleTitle(m); moduleOrderCount(m);         // read once at load, safe from any thread after
+//   moduleRestart(m, loop);                      // back to the first order, looping for ever or not
+//   moduleRender(m, rate, frames, stereo);       // the mixer's thread, while the module is its own
+//   modulePosition(m);                           // the order, pattern and row just rendered
+//   moduleFree(m);
+//
+// A libopenmpt module is not thread-safe: the mixer (mixer.h) makes sure that only one thread
+// touches it at a time. The loader trusts nothing in the file; libopenmpt checks it.
+#pragma once
+
+#include <cstdint>
+
+struct ModuleData;
+
+struct ModulePosition {
+  std::int32_t order = 0;
+  std::int32_t pattern = 0;
+  std::int32_t row = 0;
+};
+
+ModuleData* moduleLoad(const char* fileName);
+const char* moduleTitle(const ModuleData* module);
+std::uint32_t moduleOrderCount(const ModuleData* module);
+void moduleRestart(ModuleData* module, bool loop);
+// Renders interleaved 16-bit stereo; returns the frames rendered, fewer only when a song that does
+// not loop has ended.
+int moduleRender(ModuleData* module, int rate, int frames, std::int16_t* stereo);
+ModulePosition modulePosition(const ModuleData* module);
+void moduleFree(ModuleData* module);

@@ -1,0 +1,14 @@
+// Offline: no device and no thread; the caller pulls frames through the mixer itself.
+#include "platform/sound/layer_state.h"
+#include "platform/sound/mixer.h"
+#include "platform/sound_control.h"
+
+void soundUseOfflineDriver(int mixRate) {
+  soundLayer.offlineRequested = true;
+  soundLayer.offlineRate = mixRate;
+}
+
+void soundRenderOffline(std::int16_t* frames, int frameCount) {
+  if (soundLayer.background || !frames || frameCount <= 0) return;
+  mixerRender(frames, frameCount);
+}

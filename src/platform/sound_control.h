@@ -1,0 +1,40 @@
+// What tests, tools and benchmarks need of the sound layer beyond the audio library's operations.
+//
+//   soundUseOfflineDriver(44100);        // before MIDASstartup: no device, no thread, no dialog
+//   MIDASstartup(); MIDASconfig(); MIDASinit(); ...
+//   soundRenderOffline(frames, n);       // the test pulls n stereo frames through the mixer itself
+//   soundCounters(); soundUnderrunCount();
+//   soundStreamCapacityBytes(stream);
+//   soundArmFirstSoundProbe(); ... soundFirstSoundNanoseconds();
+//   soundReset();                        // between tests: everything closed, the device again
+//
+// Offline, MIDASconfig shows no dialog and returns true, unless ZUNK_SOUND_SETUP is `cancel`.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/sound.h"
+
+enum class SoundDriverKind { None, Device, NoSound, Offline };
+
+struct SoundCounters {
+  std::uint32_t streamUnderruns = 0;  // times a fed stream ran dry while it played
+  std::uint32_t deviceUnderruns = 0;  // times the "No sound" thread fell behind real time
+  std::uint64_t framesMixed = 0;
+};
+
+// Takes effect at the next MIDASstartup; stays chosen until soundReset.
+void soundUseOfflineDriver(int mixRate = 44100);
+// Interleaved 16-bit stereo, frameCount frames. Only offline, or while no driver runs.
+void soundRenderOffline(std::int16_t* frames, int frameCount);
+// Which driver MIDASinit chose (None before it and after MIDASclose).
+SoundDriverKind soundActiveDriver();
+SoundCounters soundCounters();
+std::uint32_t soundUnderrunCount();  // both kinds together
+unsigned soundStreamCapacityBytes(MIDASstreamHandle stream);
+// The next render that puts out a sample other than 0 records the steady clock's time
+// (std::chrono::steady_clock, nanoseconds since its epoch); 0 until then.
+void soundArmFirstSoundProbe();
+std::int64_t soundFirstSoundNanoseconds();
+// MIDASclose, counters to 0, and the device driver chosen again.
+void soundReset();

@@ -1,0 +1,102 @@
+// Choosing the output: ZUNK_SOUND_SETUP answers the set-up dialog, a device that cannot be opened
+// falls back to "No sound" with one line on stderr, and where no dialog can appear the layer takes
+// the default device instead of hanging. The real SDL audio subsystem, through its "disk" driver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/sound.h"
+#include "platform/sound_control.h"
+#include "support/fixtures.h"
+
+namespace {
+
+struct Answer {
+  const char* answer;       // ZUNK_SOUND_SETUP, or null for unset
+  const char* audioDriver;  // SDL_AUDIODRIVER
+  bool offline;
+  bool configured;          // what MIDASconfig returns
+  SoundDriverKind driver;   // what MIDASinit chose
+  const char* said;         // a part of what the layer says on stderr, or null for silence
+  int lines = 1;            // how many lines it says then
+};
+
+// The layer's own lines; SDL's disk driver announces itself too.
+int lines(const std::string& text) {
+  int count = 0;
+  for (std::size_t at = text.find("zunk:"); at != std::string::npos; at = text.find("zunk:", at + 1)) ++count;
+  return count;
+}
+
+class SoundSetup : public ::testing::TestWithParam<Answer> {
+ protected:
+  TemporaryFolder folder;  // SDL's disk driver writes to a file named after the device
+  void SetUp() override {
+    soundReset();
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    // No dialog may appear on a desktop the tests happen to run on.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    soundReset();
+    unsetenv("ZUNK_SOUND_SETUP");
+    unsetenv("SDL_AUDIODRIVER");
+  }
+};
+
+TEST_P(SoundSetup, AnswerChoosesTheDriver) {
+  const Answer& c = GetParam();
+  if (c.answer) setenv("ZUNK_SOUND_SETUP", c.answer, 1);
+  else unsetenv("ZUNK_SOUND_SETUP");
+  setenv("SDL_AUDIODRIVER", c.audioDriver, 1);
+  if (c.offline) soundUseOfflineDriver(22050);
+
+  testing::internal::CaptureStderr();
+  MIDASstartup();
+  const bool configured = MIDASconfig();
+  if (configured) MIDASinit();
+  const std::string said = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(configured, c.configured);
+  if (!configured) return;
+  EXPECT_EQ(soundActiveDriver(), c.driver);
+  EXPECT_EQ(MIDASgetOption(MIDAS_OPTION_MIXRATE), c.offline ? 22050 : 44100);
+  EXPECT_EQ(MIDASgetOption(2), 0);
+  if (c.said) {
+    EXPECT_EQ(lines(said), c.lines) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  } else {
+    EXPECT_EQ(lines(said), 0) << said;
+  }
+  // Whatever was chosen plays: the background starts and stops, the layer closes.
+  if (c.driver != SoundDriverKind::Offline) {
+    EXPECT_TRUE(MIDASstartBackgroundPlay(0));
+  }
+  EXPECT_EQ(MIDASstopBackgroundPlay(), c.driver != SoundDriverKind::Offline);
+  EXPECT_TRUE(MIDASclose());
+  EXPECT_EQ(soundActiveDriver(), SoundDriverKind::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SoundSetup,
+    ::testing::Values(
+        Answer{"default", "disk", false, true, SoundDriverKind::Device, nullptr},
+        Answer{"device:System audio output", "disk", false, true, SoundDriverKind::Device, nullptr},
+        Answer{"nosound", "disk", false, true, SoundDriverKind::NoSound, nullptr},
+        Answer{"cancel", "disk", false, false, SoundDriverKind::None, nullptr},
+        // The disk driver takes the device's name for its file's: one that cannot be written.
+        Answer{"device:/no/such/folder/speakers", "disk", false, true, SoundDriverKind::NoSound,
+              "cannot open the sound device /no/such/folder/speakers"},
+        Answer{"default", "no-such-audio-driver", false, true, SoundDriverKind::NoSound, "playing without sound"},
+        // With SDL's dummy video driver there is no screen for the dialog: the default device.
+        Answer{nullptr, "disk", false, true, SoundDriverKind::Device, "using the default sound device"},
+        Answer{"sideways", "disk", false, true, SoundDriverKind::Device, "using the default sound device", 2},
+        Answer{nullptr, "disk", true, true, SoundDriverKind::Offline, nullptr},
+        Answer{"nosound", "disk", true, true, SoundDriverKind::Offline, nullptr},
+        Answer{"cancel", "disk", true, false, SoundDriverKind::None, nullptr}));
+
+}  // namespace
