@@ -104,3 +104,40 @@ wait_exit() {
 close_window() { wmctrl -i -c "$1"; }
 
 screenshot() { import -window "$1" "$ARTIFACTS/$2.png"; echo "$ARTIFACTS/$2.png"; }
+
+# Sound through SDL's disk driver: the device writes what it plays, in real time, to a raw file of
+# 16-bit signed stereo samples at 44100 Hz.
+use_disk_audio() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/sound.raw" SDL_DISKAUDIODELAY=0
+}
+sound_mark() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
+# RMS amplitude (0 to 1) of what was played between a mark and now (or the next mark given).
+sound_rms_since() {
+  local from=$1 to=${2:-$(sound_mark)}
+  local bytes=$(( (to - from) / 4 * 4 ))
+  [ "$bytes" -gt 0 ] || { echo 0; return; }
+  dd if="$SDL_DISKAUDIOFILE" bs=4 skip=$((from / 4)) count=$((bytes / 4)) 2>/dev/null |
+    sox -t raw -r 44100 -e signed -b 16 -c 2 - -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}'
+}
+# Fails unless the RMS amplitude compares as asked: sound_check MARK gt|lt LEVEL what
+sound_check() {
+  local level
+  level=$(sound_rms_since "$1")
+  awk -v a="$level" -v b="$3" -v op="$2" 'BEGIN { exit !((op == "gt") ? a > b : a < b) }' ||
+    fail "$4: RMS amplitude $level, expected $2 $3"
+  note "$4: RMS amplitude $level"
+}
+
+# Pointer actions in client coordinates of window $1.
+pointer_move() { xdotool mousemove --window "$1" "$2" "$3"; }
+pointer_drag() {
+  local id=$1 x0=$2 y0=$3 x1=$4 y1=$5 steps=${6:-10}
+  pointer_move "$id" "$x0" "$y0"; sleep 0.1
+  xdotool mousedown 1; sleep 0.1
+  for i in $(seq 1 "$steps"); do
+    pointer_move "$id" $(( x0 + (x1 - x0) * i / steps )) $(( y0 + (y1 - y0) * i / steps )); sleep 0.03
+  done
+  sleep 0.1; xdotool mouseup 1; sleep 0.2
+}
+# The colour of a screenshot's pixel as "r,g,b".
+pixel_at() { convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:; }

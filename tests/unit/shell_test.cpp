@@ -7,6 +7,7 @@
 #include "app/controls.h"
 #include "app/player_state.h"
 #include "app/shell.h"
+#include "platform/sound_control.h"
 #include "platform/window_scripted.h"
 #include "support/fixtures.h"
 
@@ -107,7 +108,10 @@ class Session : public ::testing::Test {
   void SetUp() override {
     resetPlayerState();
     scriptedReset();
+    soundReset();
+    soundUseOfflineDriver();
   }
+  void TearDown() override { soundReset(); }
   TemporaryFolder folder;
 };
 

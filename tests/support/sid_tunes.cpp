@@ -1,0 +1,63 @@
+#include "support/sid_tunes.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+void put16BigEndian(std::vector<std::uint8_t>& b, std::size_t at, int value) {
+  b[at] = static_cast<std::uint8_t>(value >> 8);
+  b[at + 1] = static_cast<std::uint8_t>(value);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> psidHeader(int version, int dataOffset, int loadAddress, int initAddress, int playAddress) {
+  std::vector<std::uint8_t> h(0x7C, 0);
+  std::memcpy(h.data(), "PSID", 4);
+  put16BigEndian(h, 4, version);
+  put16BigEndian(h, 6, dataOffset);
+  put16BigEndian(h, 8, loadAddress);
+  put16BigEndian(h, 10, initAddress);
+  put16BigEndian(h, 12, playAddress);
+  put16BigEndian(h, 14, 1);  // songs
+  put16BigEndian(h, 16, 1);  // start song
+  std::memcpy(h.data() + 0x16, "test tune", 9);
+  return h;
+}
+
+std::vector<std::uint8_t> toneTune(const std::vector<double>& frequencies, int startSong) {
+  const int songs = static_cast<int>(frequencies.size());
+  std::vector<std::uint8_t> tune = psidHeader(2, 0x7C, 0x1000, 0x1000, 0x1022);
+  put16BigEndian(tune, 14, songs);
+  put16BigEndian(tune, 16, startSong);
+  // init ($1000), with the song number - 1 in A: voice 1 plays frequency[A] as a gated triangle.
+  const std::uint8_t code[] = {
+      0xAA,              // TAX
+      0xBD, 0x23, 0x10,  // LDA $1023,X   frequency, low byte
+      0x8D, 0x00, 0xD4,  // STA $D400
+      0xBD, 0x33, 0x10,  // LDA $1033,X   frequency, high byte
+      0x8D, 0x01, 0xD4,  // STA $D401
+      0xA9, 0x0F,        // LDA #$0F      full volume
+      0x8D, 0x18, 0xD4,  // STA $D418
+      0xA9, 0x00,        // LDA #$00      attack and decay 0
+      0x8D, 0x05, 0xD4,  // STA $D405
+      0xA9, 0xF0,        // LDA #$F0      sustain 15, release 0
+      0x8D, 0x06, 0xD4,  // STA $D406
+      0xA9, 0x11,        // LDA #$11      triangle, gate on
+      0x8D, 0x04, 0xD4,  // STA $D404
+      0x60,              // RTS
+      0x60,              // play ($1022): RTS
+  };
+  tune.insert(tune.end(), code, code + sizeof code);
+  std::vector<std::uint8_t> low(16, 0), high(16, 0);
+  for (int k = 0; k < songs && k < 16; ++k) {
+    // The PAL SID's oscillator: register = Hz x 2^24 / 985248.
+    const int reg = static_cast<int>(std::lround(frequencies[static_cast<std::size_t>(k)] * 16777216.0 / 985248.0));
+    low[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(reg);
+    high[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(reg >> 8);
+  }
+  tune.insert(tune.end(), low.begin(), low.end());
+  tune.insert(tune.end(), high.begin(), high.end());
+  return tune;
+}

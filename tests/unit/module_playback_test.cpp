@@ -1,0 +1,219 @@
+// Module playback through temp.mod, the choice of songs and packages, and the volume.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/controls.h"
+#include "app/player_state.h"
+#include "audio/module_playback.h"
+#include "audio/sid_playback.h"
+#include "data/skin.h"
+#include "platform/sound.h"
+#include "platform/window_scripted.h"
+#include "support/fixtures.h"
+#include "support/offline_sound.h"
+#include "support/sid_tunes.h"
+
+namespace {
+
+std::vector<std::uint8_t> media(const char* name) { return readFile(std::string(ZUNK_MEDIA_DIR) + "/" + name); }
+
+class ModulePlayback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetPlayerState();
+    scriptedReset();
+    player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
+    writeFile("system.dat", makeSkin());
+    loadSkin();
+    startOfflineSound();
+  }
+  void TearDown() override {
+    stopPlayback();
+    stopOfflineSound();
+  }
+  // Writes the packages and reads them as the start-up does.
+  void makeDisk(const std::vector<PackageContents>& packages) {
+    for (std::size_t i = 0; i < packages.size(); ++i)
+      ASSERT_TRUE(writePackageFile("p" + std::to_string(i) + ".znk", packages[i]));
+    scanPackages();
+  }
+  double loudness(int frames = 8192) {
+    pumpSidStream();
+    return rms(renderFrames(frames));
+  }
+  TemporaryFolder folder;
+};
+
+TEST_F(ModulePlayback, CopiesTheSongToTempModExactly) {
+  for (std::size_t size : {std::size_t{4095}, std::size_t{8192}, std::size_t{1}, std::size_t{0}, std::size_t{10000}}) {
+    std::vector<std::uint8_t> body(size);
+    for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    PackageContents c;
+    c.songs.push_back({PTR2, std::vector<std::uint8_t>(33, 0xEE)});
+    c.songs.push_back({FTR2, body});
+    ASSERT_TRUE(writePackageFile("copy.znk", c));
+    writeFile("temp.mod", std::vector<std::uint8_t>(20000, 0x55));  // rewritten from its first byte
+    testing::internal::CaptureStderr();
+    startModuleSong("copy.znk", 20 + 33 + 20, static_cast<std::int32_t>(size));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile("temp.mod"), body) << size;
+    stopModuleSong();
+  }
+}
+
+// A length that runs past the file's end copies what is there, no more.
+TEST_F(ModulePlayback, CopiesOnlyWhatTheFileHolds) {
+  writeFile("short.znk", std::vector<std::uint8_t>(5000, 0x11));
+  testing::internal::CaptureStderr();
+  startModuleSong("short.znk", 1000, 1 << 30);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(readFile("temp.mod").size(), 4000u);
+  EXPECT_NE(said.find("short.znk"), std::string::npos);
+}
+
+TEST_F(ModulePlayback, MissingPackageFileStartsNothing) {
+  testing::internal::CaptureStderr();
+  startModuleSong("gone.znk", 20, 1000);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+  EXPECT_EQ(player.moduleActive, 0);
+  EXPECT_FALSE(fileExists("temp.mod"));
+  applyVolume(10);  // goes to the stream branch, harmlessly
+}
+
+TEST_F(ModulePlayback, TitleCarriesTheModulesName) {
+  PackageContents c;
+  c.songs.push_back({PTR2, media("horizon.mod")});
+  auto unnamed = media("horizon.mod");
+  std::fill_n(unnamed.begin(), 20, 0);
+  c.songs.push_back({PTR2, unnamed});
+  makeDisk({c});
+  openPackage(0);
+  EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - beyond the horizon");
+  EXPECT_EQ(player.moduleActive, 1);
+  EXPECT_GT(loudness(), 500.0);
+  playSong(1);
+  EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - ");
+  EXPECT_EQ(player.currentSong, 1);
+}
+
+TEST_F(ModulePlayback, VolumeFollowsTheKnob) {
+  const struct {
+    float y;
+    std::int32_t volume;
+  } table[] = {{196, 64}, {197, 63}, {200, 61}, {241, 32}, {284, 1}, {285, 0}, {286, 0}};
+  for (const auto& row : table) {
+    player.knobSprite.y = row.y;
+    EXPECT_EQ(volumeFromKnob(), row.volume) << row.y;
+  }
+  // Every knob position gives floor((286 - y) * 64 / 90).
+  for (int y = 196; y <= 286; ++y) {
+    player.knobSprite.y = static_cast<float>(y);
+    EXPECT_EQ(volumeFromKnob(), (286 - y) * 64 / 90) << y;
+  }
+}
+
+// A knob move changes the module's volume while a module plays and the stream's while a SID tune does.
+TEST_F(ModulePlayback, KnobMovesReachWhateverPlays) {
+  PackageContents modules, tunes;
+  modules.songs.push_back({PTR2, media("horizon.mod")});
+  tunes.songs.push_back({SIDP, toneTune({440.0}, 1)});
+  makeDisk({modules, tunes});
+  for (int package = 0; package < 2; ++package) {
+    openPackage(package);
+    EXPECT_GT(loudness(), 300.0) << package;
+    windowProc(player.mainWindow, WM_LBUTTONDOWN, 0, 200 << 16 | 320);
+    windowProc(player.mainWindow, WM_MOUSEMOVE, 0, 290 << 16 | 320);
+    EXPECT_EQ(player.volume, 0);
+    renderFrames(4096);  // let a volume change settle
+    EXPECT_EQ(loudness(), 0.0) << package;
+    windowProc(player.mainWindow, WM_MOUSEMOVE, 0, 196 << 16 | 320);
+    windowProc(player.mainWindow, WM_LBUTTONUP, 0, 196 << 16 | 320);
+    EXPECT_EQ(player.volume, 64);
+    EXPECT_GT(loudness(), 300.0) << package;
+  }
+}
+
+// Each new song starts at the knob's volume.
+TEST_F(ModulePlayback, SongsStartAtTheKnobsVolume) {
+  PackageContents c;
+  c.songs.push_back({PTR2, media("horizon.mod")});
+  c.songs.push_back({SIDP, toneTune({440.0}, 1)});
+  makeDisk({c});
+  player.knobSprite.y = 286;
+  openPackage(0);
+  EXPECT_EQ(player.volume, 0);
+  EXPECT_EQ(loudness(), 0.0);
+  playSong(1);
+  EXPECT_EQ(loudness(), 0.0);
+  player.knobSprite.y = 196;
+  playSong(1);
+  EXPECT_GT(loudness(), 300.0);
+}
+
+TEST_F(ModulePlayback, SongBeyondTheLastStopsTheMusic) {
+  PackageContents c;
+  c.songs.push_back({PTR2, media("horizon.mod")});
+  makeDisk({c});
+  openPackage(0);
+  playSong(1);
+  EXPECT_EQ(player.moduleActive, 0);
+  EXPECT_EQ(player.sidActive, 0);
+  EXPECT_EQ(player.currentSong, 0);
+  EXPECT_EQ(loudness(), 0.0);
+}
+
+TEST_F(ModulePlayback, OpenPackageBeyondTheCatalogChangesNothing) {
+  PackageContents c;
+  c.songs.push_back({PTR2, media("horizon.mod")});
+  makeDisk({c, c});
+  openPackage(1);
+  Package* open = player.currentPackage;
+  openPackage(2);
+  openPackage(100);
+  EXPECT_EQ(player.currentPackage, open);
+  EXPECT_EQ(player.moduleActive, 1);
+  EXPECT_GT(loudness(), 300.0);
+}
+
+TEST_F(ModulePlayback, PackageWithoutSongsStopsPlaybackButLiesOnTheTurntable) {
+  PackageContents modules;
+  modules.songs.push_back({PTR2, media("horizon.mod")});
+  PackageContents empty;
+  empty.picture = solidPicture(0x00123456);
+  makeDisk({modules, empty});
+  openPackage(0);
+  player.catalog.packages[1].picture.x = 87;
+  player.catalog.packages[1].picture.radius = 22;
+  player.catalog.packages[1].picture.pivotX = 0.5f;
+  openPackage(1);
+  EXPECT_EQ(player.moduleActive, 0);
+  EXPECT_EQ(loudness(), 0.0);
+  const Sprite& p = player.currentPackage->picture;
+  EXPECT_EQ(p.x, 116.0f);
+  EXPECT_EQ(p.y, 172.0f);
+  EXPECT_EQ(p.radius, 115.0f);
+  EXPECT_EQ(p.pivotX, 0.0f);
+  EXPECT_EQ(p.pivotY, 0.0f);
+}
+
+TEST_F(ModulePlayback, ModulesLoopForEver) {
+  PackageContents c;
+  c.songs.push_back({ITR2, media("bigmarch.it")});
+  makeDisk({c});
+  openPackage(0);
+  ASSERT_GT(player.moduleInfo.songLength, 0u);
+  // Far longer than the song: it never ends by itself and its order keeps within the song.
+  double quietest = 1e9;
+  for (int second = 0; second < 240; ++second) {
+    const auto part = renderFrames(44100);
+    MIDASgetPlayStatus(player.modulePlayHandle, &player.playStatus);
+    ASSERT_LT(player.playStatus.position, player.moduleInfo.songLength);
+    if (second % 20 == 19) quietest = std::min(quietest, rms(part));
+  }
+  EXPECT_GT(quietest, 50.0);
+  EXPECT_EQ(player.moduleActive, 1);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// SID playback: the emulator renders into the four-block ring that the main loop feeds to a stream.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/controls.h"
+#include "app/player_state.h"
+#include "audio/module_playback.h"
+#include "audio/sid_playback.h"
+#include "audio/sid_tune_check.h"
+#include "platform/sound.h"
+#include "platform/window_scripted.h"
+#include "support/fixtures.h"
+#include "support/offline_sound.h"
+#include "support/sid_tunes.h"
+
+namespace {
+
+class SidPlayback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetPlayerState();
+    scriptedReset();
+    player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
+    startOfflineSound();
+  }
+  void TearDown() override {
+    stopPlayback();
+    stopOfflineSound();
+  }
+  // Writes one package holding `tune` and starts its song.
+  void startTune(const std::vector<std::uint8_t>& tune) {
+    PackageContents c;
+    c.songs.push_back({SIDP, tune});
+    ASSERT_TRUE(writePackageFile("tune.znk", c));
+    player.songBuffer.assign(tune.size() + 100, 0);
+    startSidSong("tune.znk", 20, static_cast<std::int32_t>(tune.size()));
+  }
+  TemporaryFolder folder;
+};
+
+TEST_F(SidPlayback, PlaysTheTunesStartSong) {
+  startTune(toneTune({440.0, 880.0, 220.0}, 2));
+  EXPECT_EQ(player.sidActive, 1);
+  EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - SID");
+  EXPECT_STREQ(player.titleText, "ZUNK! Musicdisk - SID");
+  MIDASsetStreamVolume(player.streamHandle, 64);
+  std::vector<std::int16_t> sound;
+  for (int i = 0; i < 4; ++i) {
+    pumpSidStream();
+    const auto part = renderFrames(8192);
+    sound.insert(sound.end(), part.begin(), part.end());
+  }
+  EXPECT_GT(rms(sound), 1000.0);
+  EXPECT_NEAR(zeroCrossingFrequency(sound, player.mixRate), 880.0, 10.0);
+}
+
+// Blocks go to the stream in ring order, each as rendered; the first pump feeds block 0.
+TEST_F(SidPlayback, TheRingFeedsItsBlocksInOrder) {
+  startTune(toneTune({440.0}, 1));
+  MIDASsetStreamVolume(player.streamHandle, 64);
+  EXPECT_EQ(MIDASgetStreamBytesBuffered(player.streamHandle), 0u);
+  for (int step = 0; step < 6; ++step) {
+    EXPECT_EQ(sidRingOffset(), (step % 4) * 16384) << step;
+    std::vector<std::int16_t> block(8192);
+    std::memcpy(block.data(), sidRingBlock(step % 4), 16384);
+    pumpSidStream();
+    EXPECT_EQ(MIDASgetStreamBytesBuffered(player.streamHandle), 16384u) << step;
+    pumpSidStream();  // a whole block is still queued: nothing is fed
+    EXPECT_EQ(MIDASgetStreamBytesBuffered(player.streamHandle), 16384u) << step;
+    const auto out = renderFrames(8192);
+    for (int i = 0; i < 8192; ++i) ASSERT_EQ(out[static_cast<std::size_t>(2 * i)], block[static_cast<std::size_t>(i)]) << step << ":" << i;
+  }
+}
+
+TEST_F(SidPlayback, StartWhilePlayingAndStopWhileIdleChangeNothing) {
+  startTune(toneTune({440.0}, 1));
+  const MIDASstreamHandle stream = player.streamHandle;
+  pumpSidStream();
+  const std::int32_t offset = sidRingOffset();
+  startSidSong("tune.znk", 20, 10);
+  EXPECT_EQ(player.streamHandle, stream);
+  EXPECT_EQ(sidRingOffset(), offset);
+  stopSidSong();
+  EXPECT_EQ(player.sidActive, 0);
+  stopSidSong();
+  EXPECT_EQ(player.sidActive, 0);
+  // The stream of the closed channel is silent and its handle harmless.
+  EXPECT_EQ(rms(renderFrames(4096)), 0.0);
+  EXPECT_EQ(MIDASfeedStreamData(stream, sidRingBlock(0), 16384, false), 0u);
+}
+
+// Tunes the emulator cannot load safely play silence: the stream opens, the title is set, and one
+// line on stderr says why.
+TEST_F(SidPlayback, MalformedTunesPlaySilence) {
+  const std::vector<std::uint8_t> good = toneTune({440.0}, 1);
+  auto withWord = [&](std::size_t at, int value) {
+    auto t = good;
+    t[at] = static_cast<std::uint8_t>(value >> 8);
+    t[at + 1] = static_cast<std::uint8_t>(value);
+    return t;
+  };
+  auto rsid = good;
+  std::memcpy(rsid.data(), "RSID", 4);
+  const std::vector<std::uint8_t> noData = psidHeader(2, 0x7C, 0x1000, 0x1000, 0x1000);
+  auto embeddedOnly = psidHeader(2, 0x7C, 0, 0x1000, 0x1000);
+  embeddedOnly.push_back(0x00);
+  embeddedOnly.push_back(0x10);  // a load address and nothing after it
+  auto pastTheTop = withWord(8, 0xFFF0);
+  const struct Case {
+    const char* name;
+    std::vector<std::uint8_t> tune;
+  } cases[] = {{"data offset 0xFFFF", withWord(6, 0xFFFF)}, {"data offset past the end", withWord(6, 0x2000)},
+               {"version 3", withWord(4, 3)},               {"v1 offset in a v2 tune", withWord(6, 0x76)},
+               {"RSID", rsid},                              {"no data", noData},
+               {"no data after the load address", embeddedOnly},
+               {"data past 64 KB", pastTheTop},             {"not a tune", std::vector<std::uint8_t>(300, 0x41)},
+               {"too long", [&] {
+                  auto t = good;
+                  t.resize(static_cast<std::size_t>(sidTuneMaxLength) + 1, 0xEA);
+                  return t;
+                }()}};
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    startTune(c.tune);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
+    EXPECT_EQ(player.sidActive, 1) << c.name;
+    EXPECT_NE(player.streamHandle, 0u) << c.name;
+    EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - SID") << c.name;
+    MIDASsetStreamVolume(player.streamHandle, 64);
+    pumpSidStream();
+    EXPECT_EQ(rms(renderFrames(8192)), 0.0) << c.name;
+    stopSidSong();
+  }
+}
+
+TEST_F(SidPlayback, ReadsNoMoreThanTheSongBufferHolds) {
+  const auto tune = toneTune({440.0}, 1);
+  PackageContents c;
+  c.songs.push_back({SIDP, tune});
+  ASSERT_TRUE(writePackageFile("tune.znk", c));
+  player.songBuffer.assign(50, 0);  // smaller than the song: the read stops at the buffer's end
+  testing::internal::CaptureStderr();
+  startSidSong("tune.znk", 20, 1 << 30);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(player.songBuffer.size(), 50u);
+  EXPECT_EQ(player.sidActive, 1);
+}
+
+TEST_F(SidPlayback, RealTunePlays) {
+  const auto tune = readFile(std::string(ZUNK_MEDIA_DIR) + "/consult.sid");
+  ASSERT_FALSE(tune.empty());
+  const char* why = nullptr;
+  ASSERT_TRUE(checkSidTune(tune.data(), static_cast<std::int32_t>(tune.size()), &why)) << why;
+  startTune(tune);
+  MIDASsetStreamVolume(player.streamHandle, 64);
+  std::vector<std::int16_t> sound;
+  for (int i = 0; i < 8; ++i) {
+    pumpSidStream();
+    const auto part = renderFrames(8192);
+    sound.insert(sound.end(), part.begin(), part.end());
+  }
+  EXPECT_GT(rms(sound), 300.0);
+}
+
+}  // namespace
