@@ -20,6 +20,7 @@
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "commands.h"
+#include "data/catalog.h"
 #include "data/package_writer.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
@@ -78,7 +79,9 @@ std::vector<std::uint8_t> wavFile(const std::vector<std::int16_t>& samples, std:
   const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
   std::vector<std::uint8_t> out;
   out.reserve(44 + dataBytes);
-  const auto tag = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+  const auto tag = [&out](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+  };
   tag("RIFF");
   put32(out, 36 + dataBytes);
   tag("WAVE");
@@ -104,8 +107,8 @@ void drawProgress(long long done, long long total) {
   if (done == total) std::fputc('\n', stderr);
 }
 
-// Plays the song through the sound layer and collects `frames` stereo frames of it.
-bool render(const WavRequest& r, const std::string& packageFile, std::vector<std::int16_t>& samples,
+// Plays the song through the sound layer, in the working folder, and collects r.seconds of it.
+bool render(const WavRequest& r, std::vector<std::int16_t>& samples,
             std::uint32_t& rate, std::string& error) {
   resetPlayerState();
   scriptedReset();
@@ -117,12 +120,9 @@ bool render(const WavRequest& r, const std::string& packageFile, std::vector<std
   player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
   rate = static_cast<std::uint32_t>(player.mixRate);
 
-  PackageCatalog& catalog = player.catalog;
-  catalog.packages.resize(1);
-  catalog.packageCount = 1;
-  Package& package = catalog.packages[0];
-  std::snprintf(package.fileName, packageFileNameSize, "%s", packageFile.c_str());
-  player.songBuffer.assign(static_cast<std::size_t>(readPackage(package)), 0);
+  // The folder holds the package alone, so the catalog is that one package, read as start-up reads it.
+  scanPackages();
+  const Package& package = player.catalog.packages.front();
   if (r.song >= package.songCount) {
     error = r.package + ": song " + std::to_string(r.song) + ": the package has " + std::to_string(package.songCount) +
             " song" + (package.songCount == 1 ? "" : "s");
@@ -176,7 +176,7 @@ int wavCommand(const Arguments& arguments) {
 
   std::vector<std::int16_t> samples;
   std::uint32_t rate = 0;
-  const bool rendered = !prepared && render(request, "package.znk", samples, rate, error);
+  const bool rendered = !prepared && render(request, samples, rate, error);
   if (prepared) error = std::string("cannot prepare a temporary folder: ") + prepared.message();
   fs::current_path(startFolder, code);
   fs::remove_all(work, code);
@@ -184,7 +184,7 @@ int wavCommand(const Arguments& arguments) {
 
   if (!writeFileAtomically(request.output, wavFile(samples, rate)))
     return fail(request.output + ": cannot write: " + std::strerror(errno));
-  std::printf("%s: %lld seconds at %u Hz of song %lld, %s\n", request.output.c_str(), request.seconds, rate,
-              request.song, scriptedTitle().c_str());
+  std::printf("%s: %lld second%s at %u Hz of song %lld, %s\n", request.output.c_str(), request.seconds,
+              request.seconds == 1 ? "" : "s", rate, request.song, scriptedTitle().c_str());
   return 0;
 }
