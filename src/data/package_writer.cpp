@@ -11,6 +11,35 @@ void append32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 void appendTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
+// As the reader matches tags: ASCII letters in either case.
+bool spellsTag(const std::uint8_t* four) {
+  static const char* const tags[] = {"FTR2", "STR3", "ITR2", "PTR2", "SIDP", "TEXT", "SPRT"};
+  for (const char* tag : tags) {
+    int i = 0;
+    for (; i < 4; ++i) {
+      const std::uint8_t c = four[i] >= 'a' && four[i] <= 'z' ? static_cast<std::uint8_t>(four[i] - 'a' + 'A') : four[i];
+      if (c != static_cast<std::uint8_t>(tag[i])) break;
+    }
+    if (i == 4) return true;
+  }
+  return false;
+}
+
+// The reader looks again at the last three bytes of each chunk together with what follows, so a body
+// ending in "SID" right before a "PTR2" chunk would be read as a SIDP chunk. One zero byte between
+// the two chunks is enough to keep any such window from spelling a tag.
+void separateFromPrevious(std::vector<std::uint8_t>& out, const char* nextTag) {
+  for (std::size_t back = 1; back <= 3 && back <= out.size(); ++back) {
+    std::uint8_t window[4];
+    for (std::size_t i = 0; i < 4; ++i)
+      window[i] = i < back ? out[out.size() - back + i] : static_cast<std::uint8_t>(nextTag[i - back]);
+    if (spellsTag(window)) {
+      out.push_back(0);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void appendChunk(std::vector<std::uint8_t>& out, const char* tag, std::int32_t identifier,
@@ -36,16 +65,22 @@ void appendPictureChunk(std::vector<std::uint8_t>& out, std::int32_t width, std:
 
 std::vector<std::uint8_t> buildPackage(const PackageContents& contents) {
   std::vector<std::uint8_t> out;
+  const auto append = [&out](const char* tag, std::int32_t identifier, const std::vector<std::uint8_t>& body) {
+    separateFromPrevious(out, tag);
+    appendChunk(out, tag, identifier, body);
+  };
   for (std::size_t i = 0; i < contents.songs.size(); ++i) {
-    appendChunk(out, songTags[contents.songs[i].kind], static_cast<std::int32_t>(i), contents.songs[i].bytes);
+    append(songTags[contents.songs[i].kind], static_cast<std::int32_t>(i), contents.songs[i].bytes);
     for (const PackageText& text : contents.texts)
-      if (text.identifier == static_cast<std::int32_t>(i)) appendChunk(out, "TEXT", text.identifier, text.bytes);
+      if (text.identifier == static_cast<std::int32_t>(i)) append("TEXT", text.identifier, text.bytes);
   }
   for (const PackageText& text : contents.texts)
     if (text.identifier < 0 || text.identifier >= static_cast<std::int32_t>(contents.songs.size()))
-      appendChunk(out, "TEXT", text.identifier, text.bytes);
-  if (!contents.picture.empty())
+      append("TEXT", text.identifier, text.bytes);
+  if (!contents.picture.empty()) {
+    separateFromPrevious(out, "SPRT");
     appendPictureChunk(out, picturePixels, picturePixels, contents.colorKey, contents.picture);
+  }
   return out;
 }
 

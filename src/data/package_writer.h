@@ -6,7 +6,8 @@
 //   c.picture = labelPixels;              // 256 x 256, 0x00RRGGBB
 //   writePackageFile("disk/songs.znk", c);  // atomically: a temporary file, then rename
 //
-// Layout written: every song chunk in order, each followed by its texts, then the picture chunk.
+// Layout written: every song chunk in order, each followed by its texts, then the picture chunk; a
+// zero byte between two chunks where the end of one and the tag of the next would spell a tag.
 // The low-level appenders write single chunks exactly as given, for fixtures that need odd files.
 #pragma once
 

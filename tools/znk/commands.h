@@ -1,5 +1,8 @@
 // The znk subcommands: each takes its own arguments (after the command name) and returns the
-// process's exit status, 0 on success.
+// process's exit status, 0 on success. Errors are one line on stderr, "znk: FILE: what went wrong",
+// and a failing command leaves no file behind.
+//
+//   znk create, list, extract, skin (build, extract), preview, wav
 #pragma once
 
 #include <string>
@@ -14,8 +17,15 @@ struct Command {
   int (*run)(const Arguments& arguments);
 };
 
+int createCommand(const Arguments& arguments);
 int listCommand(const Arguments& arguments);
+int extractCommand(const Arguments& arguments);
+int skinCommand(const Arguments& arguments);
+int previewCommand(const Arguments& arguments);
+int wavCommand(const Arguments& arguments);
 
 // Prints "znk: <what>" on stderr and returns 1, for one-line errors.
 int fail(const std::string& what);
 bool wantsHelp(const Arguments& arguments);
+// A whole decimal number from minimum to maximum, as an option's value must be.
+bool parseNumber(const std::string& text, long long minimum, long long maximum, long long& value);

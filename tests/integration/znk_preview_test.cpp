@@ -1,0 +1,127 @@
+// znk preview, run as the built tool, draws the frame that the player itself composes in-process
+// after the same start-up, the same openPackage and the same song.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/controls.h"
+#include "app/player_state.h"
+#include "app/scene.h"
+#include "app/shell.h"
+#include "audio/module_playback.h"
+#include "data/catalog.h"
+#include "data/skin.h"
+#include "platform/window_scripted.h"
+#include "png_io.h"
+#include "support/fixtures.h"
+#include "support/run_program.h"
+
+namespace {
+
+ProgramResult znk(const std::vector<std::string>& arguments) { return runProgram(ZNK_BINARY, arguments); }
+
+struct Placement {
+  int package, song, stripOffset;
+  std::uint32_t tick;
+};
+
+// The player's own path to the frame: start-up on the scripted window, then a real openPackage and
+// playSong (no sound device: the modules are not real and play nothing).
+std::vector<std::uint32_t> composeInProcess(const Placement& p) {
+  resetPlayerState();
+  scriptedReset();
+  scriptedSetTick(p.tick);
+  std::int32_t width = 0, height = 0;
+  windowScreenSize(&width, &height);
+  player.mainWindow = windowCreate(centredClientRect(width, height), "ZUNK! Musicdisk", windowProc);
+  windowShow(player.mainWindow);
+  loadSkin();
+  scanPackages();
+  MIDASstartup();
+  MIDASconfig();
+  MIDASinit();
+  player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
+  openPackage(p.package);
+  if (p.song != 0) playSong(p.song);
+  player.stripOffset = p.stripOffset;
+  composeFrame();
+  stopPlayback();
+  MIDASclose();
+  return std::vector<std::uint32_t>(player.frameBuffer.pixels, player.frameBuffer.pixels + frameWidth * frameHeight);
+}
+
+std::vector<std::uint32_t> previewPixels(const std::string& path) {
+  PngImage image;
+  std::string error;
+  EXPECT_TRUE(pngRead(path, image, error)) << error;
+  EXPECT_EQ(image.width, frameWidth);
+  EXPECT_EQ(image.height, frameHeight);
+  std::vector<std::uint32_t> pixels;
+  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+    pixels.push_back(static_cast<std::uint32_t>(image.rgba[i]) << 16 | static_cast<std::uint32_t>(image.rgba[i + 1]) << 8 |
+                     image.rgba[i + 2]);
+  return pixels;
+}
+
+class ZnkPreview : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ZUNK_SOUND_SETUP", "nosound", 1);
+    std::filesystem::create_directory("disk");
+    writeFile("disk/system.dat", makeSkin(colours));
+    // Nine packages, so that the strip can scroll by one.
+    for (int i = 0; i < 9; ++i)
+      ASSERT_TRUE(writePackageFile("disk/" + std::to_string(i + 1) + ".znk", simplePackage(1 + i % 4, 0x00100000u * i)));
+  }
+  TemporaryFolder folder;
+  SkinColours colours;
+};
+
+TEST_F(ZnkPreview, DrawsWhatComposeFrameDraws) {
+  const Placement placements[] = {{0, 0, 0, 0}, {3, 2, 1, 1234}, {8, 0, 1, 4000000000u}, {1, 1, 0, 77}};
+  for (const Placement& p : placements) {
+    const ProgramResult r =
+        znk({"preview", "disk", "frame.png", "--open", std::to_string(p.package), "--song", std::to_string(p.song),
+             "--strip-offset", std::to_string(p.stripOffset), "--tick", std::to_string(p.tick)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::uint32_t> preview = previewPixels("frame.png");
+    std::filesystem::current_path("disk");
+    const std::vector<std::uint32_t> composed = composeInProcess(p);
+    std::filesystem::current_path(folder.path());
+    ASSERT_EQ(preview.size(), composed.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < preview.size(); ++i) differing += preview[i] != composed[i];
+    EXPECT_EQ(differing, 0u) << "package " << p.package << " song " << p.song << " strip " << p.stripOffset;
+    // The strip's left arrow tells whether the options reached the player.
+    EXPECT_EQ(preview[5 * frameWidth + 5], p.stripOffset == 0 ? colours.leftArrowOff : colours.leftArrowOn);
+  }
+}
+
+TEST_F(ZnkPreview, RefusesWhatTheDiskDoesNotHave) {
+  std::filesystem::create_directory("empty");
+  writeFile("empty/system.dat", makeSkin());
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {"package", {"preview", "disk", "out.png", "--open", "9"}, "znk: disk: --open 9: the disk has 9 packages, counted from 0\n"},
+      {"song", {"preview", "disk", "out.png", "--open", "1", "--song", "2"},
+       "znk: disk: --song 2: 2.znk has 2 songs, counted from 0\n"},
+      {"strip", {"preview", "disk", "out.png", "--strip-offset", "2"},
+       "znk: disk: --strip-offset 2: the strip of 9 packages scrolls from 0 to 1\n"},
+      {"no packages", {"preview", "empty", "out.png"}, "znk: empty: no package files (*.znk) in it\n"},
+      {"no folder", {"preview", "gone", "out.png"}, "znk: gone: cannot enter the folder: No such file or directory\n"},
+      {"tick", {"preview", "disk", "out.png", "--tick", "-1"}, "znk: preview: --tick needs a number from 0 to 4294967295\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult r = znk(c.arguments);
+    EXPECT_NE(r.status, 0) << c.name;
+    EXPECT_EQ(r.err, c.error) << c.name;
+    EXPECT_FALSE(fileExists("out.png")) << c.name;
+    EXPECT_FALSE(fileExists("disk/out.png")) << c.name;
+  }
+}
+
+}  // namespace

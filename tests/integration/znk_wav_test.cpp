@@ -1,0 +1,61 @@
+// znk wav, run as the built tool: a module and a SID tune rendered offline through the sound layer,
+// at the length asked for and not silent. The tool has the command only once the sound layer's
+// offline driver is built; until then the test is skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "png_io.h"
+#include "support/fixtures.h"
+#include "support/run_program.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string media = ZUNK_MEDIA_DIR;
+
+ProgramResult znk(const std::vector<std::string>& arguments) { return runProgram(ZNK_BINARY, arguments); }
+
+std::uint32_t le32At(const Bytes& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+TEST(ZnkWav, RendersModulesAndSidTunesAtTheLengthAskedFor) {
+  if (znk({"--help"}).out.find("znk wav") == std::string::npos) GTEST_SKIP() << "znk is built without the wav command";
+  TemporaryFolder folder;
+  PngImage label;
+  label.width = label.height = 256;
+  label.rgba.assign(256 * 256 * 4, 128);
+  std::string error;
+  ASSERT_TRUE(pngWrite("label.png", label, PngChannels::Rgba, error)) << error;
+  const ProgramResult created =
+      znk({"create", "songs.znk", "--picture", "label.png", media + "/horizon.mod", media + "/consult.sid", media + "/bigmarch.it"});
+  ASSERT_EQ(created.status, 0) << created.err;
+
+  for (const char* index : {"0", "1", "2"}) {
+    const ProgramResult r = znk({"wav", "songs.znk", index, "song.wav", "--seconds", "3"});
+    ASSERT_EQ(r.status, 0) << "song " << index << ": " << r.err;
+    const Bytes wav = readFile("song.wav");
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+    const std::uint32_t rate = le32At(wav, 24);
+    EXPECT_GT(rate, 0u);
+    EXPECT_EQ(le32At(wav, 40), rate * 3 * 4) << "song " << index;
+    EXPECT_EQ(wav.size(), 44u + rate * 3 * 4) << "song " << index;
+    int loudest = 0;
+    for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
+      loudest = std::max(loudest, std::abs(static_cast<int>(static_cast<std::int16_t>(wav[i] | wav[i + 1] << 8))));
+    EXPECT_GT(loudest, 1000) << "song " << index << " is silent";
+    EXPECT_FALSE(fileExists("temp.mod"));
+  }
+  const ProgramResult missing = znk({"wav", "songs.znk", "3", "none.wav"});
+  EXPECT_NE(missing.status, 0);
+  EXPECT_EQ(missing.err, "znk: songs.znk: song 3: the package has 3 songs\n");
+  EXPECT_FALSE(fileExists("none.wav"));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// znk extract: a package's songs, picture and texts as ordinary files.
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "data/package.h"
+#include "file_io.h"
+#include "picture_pixels.h"
+#include "png_io.h"
+#include "song_format.h"
+
+namespace {
+
+constexpr std::size_t fileTitleLength = 40;
+
+// A title as part of a file name: letters, digits, '.', '_' and '-', other runs become one '-'.
+std::string fileTitle(const std::string& title) {
+  std::string out;
+  for (char c : title) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
+    if (plain)
+      out += c;
+    else if (!out.empty() && out.back() != '-')
+      out += '-';
+    if (out.size() >= fileTitleLength) break;
+  }
+  while (!out.empty() && (out.back() == '-' || out.back() == '.')) out.pop_back();
+  while (!out.empty() && out.front() == '.') out.erase(out.begin());
+  return out;
+}
+
+std::string twoDigits(std::size_t n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02zu", n);
+  return text;
+}
+
+std::vector<std::uint8_t> chunkBody(const std::vector<std::uint8_t>& file, const PackageChunk& c) {
+  const auto begin = file.begin() + static_cast<std::ptrdiff_t>(c.bodyOffset);
+  return std::vector<std::uint8_t>(begin, begin + static_cast<std::ptrdiff_t>(c.available));
+}
+
+// "00-horizon.mod"; a song whose bytes no format claims keeps its tag: "03-PTR2.bin".
+std::string songFileName(std::size_t index, const PackageChunk& c, const std::vector<std::uint8_t>& bytes) {
+  const SongFormat* format = detectSongFormat(bytes.data(), bytes.size());
+  if (!format) return twoDigits(index) + "-" + songTags[c.songKind] + ".bin";
+  std::string title = fileTitle(songTitle(*format, bytes.data(), bytes.size()));
+  if (title.empty()) title = "song";
+  return twoDigits(index) + "-" + title + "." + format->extension;
+}
+
+bool pictureFits(const PackageChunk& c) {
+  return c.width > 0 && c.height > 0 && c.width <= pngMaxSide && c.height <= pngMaxSide && c.available == c.size;
+}
+
+std::vector<std::uint32_t> pictureBody(const std::vector<std::uint8_t>& file, const PackageChunk& c) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
+  const std::uint8_t* p = file.data() + c.bodyOffset;
+  for (std::size_t i = 0; i < pixels.size(); ++i, p += 4)
+    pixels[i] = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+  return pixels;
+}
+
+}  // namespace
+
+int extractCommand(const Arguments& arguments) {
+  bool force = false;
+  std::vector<std::string> positional;
+  for (const std::string& a : arguments) {
+    if (a == "--force" || a == "-f")
+      force = true;
+    else if (a.size() > 1 && a[0] == '-')
+      return fail("extract: unknown option '" + a + "'");
+    else
+      positional.push_back(a);
+  }
+  if (positional.size() != 2) return fail("extract: name one package and the folder to extract it into");
+  const std::string& packageName = positional[0];
+  const std::string& folder = positional[1];
+
+  std::vector<std::uint8_t> file;
+  std::string error;
+  if (!readInputFile(packageName, file, error)) return fail(error);
+  std::vector<PackageChunk> chunks;
+  if (!listChunks(packageName.c_str(), chunks)) return fail(packageName + ": cannot open");
+
+  std::vector<OutputFile> outputs;
+  std::string report;
+  std::size_t songs = 0, texts = 0;
+  const PackageChunk* picture = nullptr;
+  for (const PackageChunk& c : chunks) {
+    if (c.type == PackageChunk::Picture) {
+      picture = &c;  // the last picture chunk is the one the player shows
+      continue;
+    }
+    if (c.type == PackageChunk::Song && songs == static_cast<std::size_t>(packageMaxSongs)) {
+      std::fprintf(stderr, "znk: %s: songs after the first %d are not read by the player; skipped\n",
+                   packageName.c_str(), packageMaxSongs);
+      ++songs;
+      continue;
+    }
+    if (c.type == PackageChunk::Song && songs > static_cast<std::size_t>(packageMaxSongs)) continue;
+    const std::vector<std::uint8_t> body = chunkBody(file, c);
+    const std::string name =
+        c.type == PackageChunk::Song ? songFileName(songs++, c, body) : "text-" + std::to_string(texts++) + ".txt";
+    if (c.available < c.size)
+      std::fprintf(stderr, "znk: %s: %s is cut short: %lld of %lld bytes\n", packageName.c_str(), name.c_str(),
+                   static_cast<long long>(c.available), static_cast<long long>(c.size));
+    report += "  " + name + "  " + std::to_string(body.size()) + " bytes\n";
+    outputs.push_back({name, body});
+  }
+  if (picture && pictureFits(*picture)) {
+    const std::vector<std::uint32_t> pixels = pictureBody(file, *picture);
+    const PngImage image = imageFromPixels(pixels.data(), picture->width, picture->height, PixelKey::Keyed);
+    outputs.push_back({"picture.png", pngEncode(image, PngChannels::Rgba)});
+    report += "  picture.png  " + std::to_string(picture->width) + " x " + std::to_string(picture->height) + "\n";
+  } else if (picture) {
+    std::fprintf(stderr, "znk: %s: the picture chunk (%d x %d) is not a whole picture; not extracted\n",
+                 packageName.c_str(), picture->width, picture->height);
+  } else {
+    report += "  no picture\n";
+  }
+
+  if (!writeOutputFiles(folder, outputs, force, error)) return fail(error);
+  std::printf("%s -> %s:\n%s", packageName.c_str(), folder.c_str(), report.c_str());
+  return 0;
+}
