@@ -152,7 +152,7 @@ TEST_F(ModulePlayback, FreeingThePlayingModuleSilencesIt) {
   EXPECT_FALSE(MIDASsetMusicVolume(play, 10));
 }
 
-// What Part of the player follows a module that failed to load: every later call is harmless.
+// The player goes on calling with whatever a failed load gave it: every such call is harmless.
 TEST_F(ModulePlayback, CallsAfterAFailedLoadAreHarmless) {
   writeFile("junk.mod", std::vector<std::uint8_t>(3000, 0x5A));
   writeFile("empty.mod", {});

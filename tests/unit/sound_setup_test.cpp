@@ -19,7 +19,7 @@ struct Answer {
   bool offline;
   bool configured;          // what MIDASconfig returns
   SoundDriverKind driver;   // what MIDASinit chose
-  const char* said;         // a part of what the layer says on stderr, or null for silence
+  const char* said;         // some words of what the layer says on stderr, or null for silence
   int lines = 1;            // how many lines it says then
 };
 

@@ -139,7 +139,7 @@ TEST_F(Streams, AStreamNeedsAFreeChannelAndSixteenBitMonoSamples) {
   EXPECT_EQ(MIDASplayStreamPolling(MIDAS_SAMPLE_16BIT_MONO, rate, 1600), 0u) << "both channels taken";
 }
 
-// Part of the SID path: open, play, close, any number of times.
+// Each SID song opens a channel and a stream and closes them again, any number of times.
 TEST_F(Streams, ChannelsOpenAndCloseAgainAndAgain) {
   const std::vector<std::int16_t> samples = tone(block / 2);
   MIDASstreamHandle previous = 0;
