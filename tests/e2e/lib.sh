@@ -116,7 +116,7 @@ sound_rms_since() {
   local from=$1 to=${2:-$(sound_mark)}
   local bytes=$(( (to - from) / 4 * 4 ))
   [ "$bytes" -gt 0 ] || { echo 0; return; }
-  dd if="$SDL_DISKAUDIOFILE" bs=4 skip=$((from / 4)) count=$((bytes / 4)) 2>/dev/null |
+  dd if="$SDL_DISKAUDIOFILE" bs=65536 iflag=skip_bytes,count_bytes skip="$from" count="$bytes" 2>/dev/null |
     sox -t raw -r 44100 -e signed -b 16 -c 2 - -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}'
 }
 # Fails unless the RMS amplitude compares as asked: sound_check MARK gt|lt LEVEL what
