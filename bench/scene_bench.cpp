@@ -1,0 +1,55 @@
+// composeFrame on a real disk, the work of one pass of the main loop without its presentation:
+// the figure that the real player's passes per second under Xvfb are compared with
+// (scripts/bench-player prints those).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/controls.h"
+#include "app/player_state.h"
+#include "app/scene.h"
+#include "audio/module_playback.h"
+#include "audio/sid_playback.h"
+#include "data/catalog.h"
+#include "data/skin.h"
+#include "platform/sound.h"
+#include "platform/sound_control.h"
+#include "platform/window_scripted.h"
+
+namespace {
+
+// Starts the player's state on the fixture disk as start-up does, with the offline mixer.
+void startOnDisk(int package) {
+  static bool started = false;
+  if (!started) {
+    std::filesystem::current_path(ZUNK_FIXTURE_DISK);
+    player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
+    loadSkin();
+    scanPackages();
+    soundUseOfflineDriver();
+    MIDASstartup();
+    MIDASconfig();
+    MIDASinit();
+    player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
+    started = true;
+  }
+  openPackage(package);
+}
+
+void composeFrameWhilePlaying(benchmark::State& state) {
+  startOnDisk(static_cast<int>(state.range(0)));
+  std::uint32_t tick = 12345;
+  for (auto _ : state) {
+    scriptedSetTick(tick += 17);  // the record and the arm's sway move every frame
+    pumpSidStream();
+    composeFrame();
+    benchmark::DoNotOptimize(player.frameBuffer.pixels[0]);
+  }
+  state.SetLabel(player.moduleActive ? "module playing" : "SID tune playing");
+}
+
+BENCHMARK(composeFrameWhilePlaying)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

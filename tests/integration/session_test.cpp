@@ -1,0 +1,176 @@
+// A whole session as a person plays it, in-process: the scripted window delivers the pointer and
+// the window system's messages, the offline mixer gives what would be heard, and each presented
+// frame is looked at.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+#include "app/player_state.h"
+#include "app/shell.h"
+#include "platform/sound_control.h"
+#include "platform/window_scripted.h"
+#include "support/fixtures.h"
+#include "support/offline_sound.h"
+#include "support/sid_tunes.h"
+
+namespace {
+
+std::vector<std::uint8_t> media(const char* name) { return readFile(std::string(ZUNK_MEDIA_DIR) + "/" + name); }
+
+constexpr int packageCount = 10;
+std::uint32_t labelColour(int package) { return 0x00102000u + static_cast<std::uint32_t>(package) * 0x00040811u; }
+
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetPlayerState();
+    scriptedReset();
+    soundReset();
+    soundUseOfflineDriver();
+    colours.tonearm = transparentColor;  // so that the record and the strip can be seen whole
+    writeFile("system.dat", makeSkin(colours));
+    for (int i = 0; i < packageCount; ++i) {
+      PackageContents c;
+      if (i == 1) {
+        c.songs.push_back({SIDP, toneTune({440.0}, 1)});
+        c.songs.push_back({ITR2, media("bigmarch.it")});
+      } else {
+        c.songs.push_back({PTR2, media("horizon.mod")});
+      }
+      c.picture = solidPicture(labelColour(i));
+      char name[32];
+      std::snprintf(name, sizeof name, "%02d.znk", i);
+      ASSERT_TRUE(writePackageFile(name, c));
+    }
+  }
+  void TearDown() override { soundReset(); }
+
+  // Steps run one by one whenever the main loop finds no message; sound is pulled between them.
+  void play(std::vector<std::function<void()>> steps) {
+    std::deque<std::function<void()>> queue(steps.begin(), steps.end());
+    scriptedOnIdle([this, queue]() mutable {
+      heard = rms(renderFrames(4096));
+      scriptedAdvanceTick(93);
+      if (!queue.empty()) {
+        auto step = std::move(queue.front());
+        queue.pop_front();
+        step();
+      }
+    });
+    status = playerMain();
+  }
+
+  // Lets the loop run a few passes, pulling sound, before the next step.
+  static std::function<void()> wait() { return [] {}; }
+  static std::function<void()> drag(int x0, int y0, int x1, int y1) {
+    return [=] {
+      scriptedPointer(WM_LBUTTONDOWN, x0, y0);
+      scriptedPointer(WM_MOUSEMOVE, (x0 + x1) / 2, (y0 + y1) / 2);
+      scriptedPointer(WM_MOUSEMOVE, x1, y1);
+      scriptedPointer(WM_LBUTTONUP, x1, y1);
+    };
+  }
+  std::uint32_t framePixel(int x, int y) const { return scriptedLastFrame()[static_cast<std::size_t>(y * 400 + x)]; }
+  std::uint32_t slotPixel(int slot) const { return framePixel(42 + 45 * slot, 22); }
+  std::uint32_t recordPixel() const { return framePixel(116 + 20, 172); }
+
+  SkinColours colours;
+  double heard = 0;
+  std::int32_t status = -1;
+  TemporaryFolder folder;
+};
+
+TEST_F(Session, APersonPlaysTheDisk) {
+  std::int64_t presentsWhenMinimised = 0;
+  std::vector<std::function<void()>> steps;
+  auto add = [&](std::function<void()> f) { steps.push_back(std::move(f)); };
+  auto settle = [&] {
+    for (int i = 0; i < 4; ++i) add(wait());
+  };
+
+  settle();
+  add([&] {
+    EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - beyond the horizon");
+    EXPECT_GT(heard, 300.0) << "the first module";
+    EXPECT_EQ(recordPixel(), labelColour(0));
+    EXPECT_EQ(slotPixel(0), colours.background) << "the open package leaves its slot empty";
+    EXPECT_EQ(slotPixel(1), labelColour(1));
+    EXPECT_EQ(framePixel(5, 20), colours.leftArrowOff);
+    EXPECT_EQ(framePixel(395, 20), colours.rightArrowOn);
+  });
+
+  add(drag(87, 22, 116, 172));  // package 1's icon onto the record
+  settle();
+  add([&] {
+    EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - SID");
+    EXPECT_EQ(player.currentPackage, &player.catalog.packages[1]);
+    EXPECT_EQ(recordPixel(), labelColour(1));
+    EXPECT_EQ(slotPixel(0), labelColour(0)) << "the first package is back in the strip";
+    EXPECT_EQ(slotPixel(1), colours.background);
+    EXPECT_GT(heard, 1000.0) << "the SID tune";
+    EXPECT_NEAR(zeroCrossingFrequency(renderFrames(4096), player.mixRate), 440.0, 15.0);
+  });
+
+  add(drag(250, 150, 30, 270));  // the arm swung as far as it goes: the last song
+  settle();
+  add([&] {
+    EXPECT_EQ(player.currentSong, 1);
+    EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - The big march in space");
+    EXPECT_GT(heard, 100.0);
+  });
+
+  add([] {
+    scriptedPointer(WM_LBUTTONDOWN, 320, 200);
+    scriptedPointer(WM_MOUSEMOVE, 320, 290);
+  });
+  settle();
+  add([&] {
+    EXPECT_EQ(player.volume, 0);
+    EXPECT_EQ(heard, 0.0) << "the knob at the bottom";
+    EXPECT_EQ(framePixel(323, 286), colours.knob);
+    scriptedPointer(WM_MOUSEMOVE, 320, 196);
+    scriptedPointer(WM_LBUTTONUP, 320, 196);
+  });
+  settle();
+  add([&] {
+    EXPECT_EQ(player.volume, 64);
+    EXPECT_GT(heard, 100.0) << "the knob back at the top";
+  });
+
+  add([] { scriptedPointer(WM_LBUTTONDOWN, 390, 10); });  // scroll the strip right
+  add([] { scriptedPointer(WM_LBUTTONUP, 390, 10); });
+  settle();
+  add([&] {
+    EXPECT_EQ(player.stripOffset, 1);
+    EXPECT_EQ(framePixel(5, 20), colours.leftArrowOn);
+    EXPECT_EQ(framePixel(395, 20), colours.rightArrowOn);
+    EXPECT_EQ(slotPixel(0), colours.background) << "package 1, open, is now in slot 0";
+    EXPECT_EQ(slotPixel(1), labelColour(2));
+    EXPECT_EQ(slotPixel(7), labelColour(8));
+  });
+
+  add([&] { scriptedActivate(true); });  // minimise
+  add([&] { presentsWhenMinimised = scriptedPresentCount(); });
+  for (int i = 0; i < 10; ++i) add(wait());
+  add([&] {
+    EXPECT_EQ(scriptedPresentCount(), presentsWhenMinimised) << "no frame while minimised";
+    const std::string title = "ZUNK! Musicdisk - The big march in space";
+    EXPECT_EQ(scriptedTitle(), (title + " " + title).substr(4, 30)) << "the title scrolls";
+    EXPECT_GT(heard, 100.0) << "the music goes on";
+    scriptedActivate(false);
+  });
+  settle();
+  add([&] {
+    EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - The big march in space");
+    EXPECT_GT(scriptedPresentCount(), presentsWhenMinimised);
+    scriptedClose();
+  });
+
+  play(steps);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(fileExists("temp.mod"));
+  EXPECT_FALSE(scriptedWindowExists());
+}
+
+}  // namespace
