@@ -1,39 +1,26 @@
 #include "support/png_dump.h"
 
-#include <png.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <vector>
+
+#include "png_io.h"
 
 bool writePng(const std::string& path, const std::uint32_t* pixels, int width, int height, int pitch) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+  PngImage image;
+  image.width = width;
+  image.height = height;
+  image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  std::uint8_t* out = image.rgba.data();
   for (int y = 0; y < height; ++y) {
     const std::uint32_t* source = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-    for (int x = 0; x < width; ++x) {
-      row[x * 3 + 0] = static_cast<png_byte>(source[x] >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(source[x] >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(source[x]);
+    for (int x = 0; x < width; ++x, out += 4) {
+      out[0] = static_cast<std::uint8_t>(source[x] >> 16);
+      out[1] = static_cast<std::uint8_t>(source[x] >> 8);
+      out[2] = static_cast<std::uint8_t>(source[x]);
+      out[3] = 255;
     }
-    png_write_row(png, row.data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
+  std::string error;
+  return pngWrite(path, image, PngChannels::Rgb, error);
 }
 
 std::string dumpFramePng(const std::string& name, const std::uint32_t* pixels, int width, int height,
