@@ -136,3 +136,22 @@ pointer_drag() {
 }
 # The colour of a screenshot's pixel as "r,g,b".
 pixel_at() { convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:; }
+
+# How many pixels of a WxH+X+Y region differ between two pictures of the same size.
+region_difference() {
+  local a=$1 b=$2 region=$3 n
+  convert "$a" -crop "$region" +repage "$WORK/region-a.png" && convert "$b" -crop "$region" +repage "$WORK/region-b.png" ||
+    fail "cannot crop $region of $a and $b"
+  # compare prints the count on stderr and exits 1 when the pictures differ, 2 when it cannot compare.
+  n=$(compare -metric AE "$WORK/region-a.png" "$WORK/region-b.png" null: 2>&1) || [ $? -eq 1 ] || fail "compare: $n"
+  echo "${n%% *}"
+}
+# Fails unless the screenshot and the frame that znk preview draws agree on the parts of the scene
+# that do not move: the strip, the knob and the deck right of the tonearm.
+expect_still_parts() {
+  local shot=$1 expected=$2 what=$3 region n
+  for region in 400x45+0+0 28x18+309+187 50x100+350+60; do
+    n=$(region_difference "$shot" "$expected" "$region")
+    [ "$n" = 0 ] || fail "$what: $n pixels of $region differ from the frame the player should draw"
+  done
+}

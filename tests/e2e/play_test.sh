@@ -18,8 +18,8 @@ mark=$(sound_mark)
 sleep 1
 sound_check "$mark" gt 0.01 "the first module"
 shot=$(screenshot "$id" started)
-# The strip: slot 0 is the open package's empty place, slot 1 shows package 2's icon (blue label).
-[ "$(pixel_at "$shot" 42 22)" = "$(pixel_at "$shot" 42 40)" ] || true
+"$ZUNK_BUILD/tools/znk/znk" preview "$folder" "$ARTIFACTS/expected-started.png" --open 0 >/dev/null
+expect_still_parts "$shot" "$ARTIFACTS/expected-started.png" "after start-up"
 
 note "the SID package's icon dropped on the record opens it"
 pointer_drag "$id" 87 22 116 172
@@ -28,7 +28,9 @@ sleep 1
 mark=$(sound_mark)
 sleep 1
 sound_check "$mark" gt 0.01 "the SID tune"
-screenshot "$id" sid-open >/dev/null
+shot=$(screenshot "$id" sid-open)
+"$ZUNK_BUILD/tools/znk/znk" preview "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
+expect_still_parts "$shot" "$ARTIFACTS/expected-sid-open.png" "with the SID package open"
 
 note "the mixed package: its first song is a module, the arm swung to its end picks the SID tune"
 pointer_drag "$id" 132 22 116 172
