@@ -6,37 +6,17 @@
 #include "app/controls.h"
 #include "app/player_state.h"
 #include "platform/window_scripted.h"
-#include "support/fixtures.h"
+#include "support/player_fixture.h"
 
 namespace {
 
 class Controls : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetPlayerState();
-    scriptedReset();
-    player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
-    writeFile("system.dat", makeSkin());
-    loadSkinForTest();
+    freshScriptedPlayer();
+    loadTestSkin();
   }
-  static void loadSkinForTest();
-
-  // A catalog of `count` packages whose songs are modules of files that do not exist: starting one
-  // plays nothing, but the choice of song and package is made as usual.
-  void makeCatalog(int count, int songs) {
-    player.catalog.packages.resize(static_cast<std::size_t>(count));
-    player.catalog.packageCount = count;
-    for (int i = 0; i < count; ++i) {
-      Package& p = player.catalog.packages[static_cast<std::size_t>(i)];
-      std::snprintf(p.fileName, sizeof p.fileName, "missing-%02d.znk", i);
-      p.picture = Sprite(player.frameBuffer.pixels, Rotated, 256, 256);
-      p.songCount = songs;
-      p.songKind.assign(static_cast<std::size_t>(songs), PTR2);
-      p.songOffset.assign(static_cast<std::size_t>(songs), 20);
-      p.songSize.assign(static_cast<std::size_t>(songs), 100);
-    }
-    player.currentPackage = &player.catalog.packages[0];
-  }
+  void makeCatalog(int count, int songs) { makeCatalogInMemory(count, songs); }
 
   std::int32_t send(std::uint32_t message, int x, int y) {
     return windowProc(player.mainWindow, message, 0,
@@ -48,14 +28,6 @@ class Controls : public ::testing::Test {
 
   TemporaryFolder folder;
 };
-
-}  // namespace
-
-#include "data/skin.h"
-
-namespace {
-
-void Controls::loadSkinForTest() { loadSkin(); }
 
 TEST_F(Controls, KnobFollowsThePointerWithinItsTrack) {
   makeCatalog(1, 1);

@@ -8,31 +8,17 @@
 #include "app/scene.h"
 #include "data/skin.h"
 #include "platform/window_scripted.h"
-#include "support/fixtures.h"
+#include "support/player_fixture.h"
 
 namespace {
 
 class Scene : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetPlayerState();
-    scriptedReset();
-    player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
-    writeFile("system.dat", makeSkin(colours));
-    loadSkin();
+    freshScriptedPlayer();
+    loadTestSkin(colours);
   }
-
-  void makeCatalog(int count, int songs) {
-    player.catalog.packages.resize(static_cast<std::size_t>(count));
-    player.catalog.packageCount = count;
-    for (int i = 0; i < count; ++i) {
-      Package& p = player.catalog.packages[static_cast<std::size_t>(i)];
-      std::snprintf(p.fileName, sizeof p.fileName, "p%02d.znk", i);
-      p.picture = Sprite(player.frameBuffer.pixels, Rotated, 256, 256);
-      std::fill_n(p.picture.pixels.get(), 256 * 256, 0x00000100u * static_cast<std::uint32_t>(i + 1));
-      p.songCount = songs;
-    }
-  }
+  void makeCatalog(int count, int songs) { makeCatalogInMemory(count, songs); }
   void open(int index) {
     player.currentPackage = &player.catalog.packages[static_cast<std::size_t>(index)];
     player.currentPackage->picture.x = 116;
