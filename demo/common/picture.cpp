@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -85,6 +86,10 @@ void setPixel(Picture& picture, int x, int y, uint32_t value) {
 }
 
 void writePng(const Picture& picture, const std::string& path) {
+  // The tools that pack a skin or a package read transparency from alpha (an opaque pure red stays
+  // visible as 0xFE0000), so a picture with keyed pixels is written with alpha 0 there.
+  const bool keyed = std::find(picture.pixels.begin(), picture.pixels.end(), kTransparentKey) != picture.pixels.end();
+  const int channels = keyed ? 4 : 3;
   // Written under a temporary name and renamed, so a failed run never leaves half a picture.
   const std::string temporary = path + ".part";
   {
@@ -93,21 +98,23 @@ void writePng(const Picture& picture, const std::string& path) {
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) throw std::runtime_error(path + ": out of memory");
     // Automatic objects live from before the setjmp, so a libpng error leaves none half-built.
-    std::vector<png_byte> line(static_cast<size_t>(picture.width) * 3);
+    std::vector<png_byte> line(static_cast<size_t>(picture.width) * channels);
     if (setjmp(png_jmpbuf(png))) {
       png_destroy_write_struct(&png, &info);
       throw std::runtime_error(path + ": cannot write PNG");
     }
     png_init_io(png, file.get());
-    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, picture.width, picture.height, 8, keyed ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int row = 0; row < picture.height; ++row) {
       for (int column = 0; column < picture.width; ++column) {
         uint32_t p = pixelAt(picture, column, row);
-        line[column * 3 + 0] = (p >> 16) & 0xff;
-        line[column * 3 + 1] = (p >> 8) & 0xff;
-        line[column * 3 + 2] = p & 0xff;
+        png_byte* out = &line[static_cast<size_t>(column) * channels];
+        out[0] = (p >> 16) & 0xff;
+        out[1] = (p >> 8) & 0xff;
+        out[2] = p & 0xff;
+        if (keyed) out[3] = p == kTransparentKey ? 0 : 255;
       }
       png_write_row(png, line.data());
     }
@@ -132,11 +139,12 @@ Picture readPng(const std::string& path) {
   }
   png_init_io(png, file.get());
   png_read_info(png, info);
-  // Whatever the file holds, read it as 8-bit RGB without alpha.
+  // Whatever the file holds, read it as 8-bit RGBA; a mostly transparent pixel is the key, as the
+  // packing tools take it.
   png_set_expand(png);
   png_set_strip_16(png);
-  png_set_strip_alpha(png);
   png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
   png_read_update_info(png, info);
   int width = static_cast<int>(png_get_image_width(png, info));
   int height = static_cast<int>(png_get_image_height(png, info));
@@ -147,8 +155,9 @@ Picture readPng(const std::string& path) {
   for (int row = 0; row < height; ++row) {
     png_read_row(png, line.data(), nullptr);
     for (int column = 0; column < width; ++column) {
-      uint32_t r = line[column * 3], g = line[column * 3 + 1], b = line[column * 3 + 2];
-      setPixel(picture, column, row, (r << 16) | (g << 8) | b);
+      const png_byte* in = &line[static_cast<size_t>(column) * 4];
+      uint32_t r = in[0], g = in[1], b = in[2];
+      setPixel(picture, column, row, in[3] < 128 ? kTransparentKey : (r << 16) | (g << 8) | b);
     }
   }
   png_destroy_read_struct(&png, &info, nullptr);
