@@ -1,6 +1,5 @@
-// znk wav, run as the built tool: a module and a SID tune rendered offline through the sound layer,
-// at the length asked for and not silent. The tool has the command only once the sound layer's
-// offline driver is built; until then the test is skipped.
+// znk wav, run as the built tool: modules and a SID tune rendered offline through the sound layer,
+// at the length asked for and not silent, with a progress bar only for a terminal.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,9 +22,8 @@ std::uint32_t le32At(const Bytes& b, std::size_t at) {
          static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
-TEST(ZnkWav, RendersModulesAndSidTunesAtTheLengthAskedFor) {
-  if (znk({"--help"}).out.find("znk wav") == std::string::npos) GTEST_SKIP() << "znk is built without the wav command";
-  TemporaryFolder folder;
+// A package of a MOD, a SID tune and an IT module in the current folder, as songs.znk.
+void createSongs() {
   PngImage label;
   label.width = label.height = 256;
   label.rgba.assign(256 * 256 * 4, 128);
@@ -34,7 +32,11 @@ TEST(ZnkWav, RendersModulesAndSidTunesAtTheLengthAskedFor) {
   const ProgramResult created =
       znk({"create", "songs.znk", "--picture", "label.png", media + "/horizon.mod", media + "/consult.sid", media + "/bigmarch.it"});
   ASSERT_EQ(created.status, 0) << created.err;
+}
 
+TEST(ZnkWav, RendersModulesAndSidTunesAtTheLengthAskedFor) {
+  TemporaryFolder folder;
+  ASSERT_NO_FATAL_FAILURE(createSongs());
   for (const char* index : {"0", "1", "2"}) {
     const ProgramResult r = znk({"wav", "songs.znk", index, "song.wav", "--seconds", "3"});
     ASSERT_EQ(r.status, 0) << "song " << index << ": " << r.err;
@@ -51,11 +53,27 @@ TEST(ZnkWav, RendersModulesAndSidTunesAtTheLengthAskedFor) {
       loudest = std::max(loudest, std::abs(static_cast<int>(static_cast<std::int16_t>(wav[i] | wav[i + 1] << 8))));
     EXPECT_GT(loudest, 1000) << "song " << index << " is silent";
     EXPECT_FALSE(fileExists("temp.mod"));
+    // Taken into a file, stdout holds the one summary line and no bar.
+    EXPECT_EQ(r.out.find('\r'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("song.wav: 3 seconds at "), 0u) << r.out;
   }
   const ProgramResult missing = znk({"wav", "songs.znk", "3", "none.wav"});
   EXPECT_NE(missing.status, 0);
   EXPECT_EQ(missing.err, "znk: songs.znk: song 3: the package has 3 songs\n");
   EXPECT_FALSE(fileExists("none.wav"));
+}
+
+TEST(ZnkWav, DrawsItsProgressOnATerminal) {
+  TemporaryFolder folder;
+  ASSERT_NO_FATAL_FAILURE(createSongs());
+  const ProgramResult r = runProgramOnTerminal(ZNK_BINARY, {"wav", "songs.znk", "1", "song.wav", "--seconds", "4"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  // Redrawn in place, and finished at 100 % before the summary.
+  EXPECT_NE(r.out.find("\r["), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("########################################] 100%\r\nsong.wav: 4 seconds at "), std::string::npos)
+      << r.out;
+  EXPECT_EQ(readFile("song.wav").size(), 44u + le32At(readFile("song.wav"), 24) * 4 * 4);
 }
 
 }  // namespace

@@ -54,12 +54,10 @@ const Command commands[] = {
      "song K (default 0), with the icon strip scrolled to S (default 0). No sound plays and no window\n"
      "opens; the player's own start-up and frame composition draw it.",
      previewCommand},
-#ifdef ZNK_WAV
     {"wav", "znk wav FILE.znk INDEX OUT.wav [--seconds S]",
      "Renders song INDEX (from 0) of the package through the player's sound layer, offline, into a 16-bit\n"
      "stereo WAV file at the mixing rate: S seconds (default 30). A progress bar shows on a terminal.",
      wavCommand},
-#endif
 };
 
 void usage(std::FILE* out) {

@@ -99,12 +99,14 @@ std::vector<std::uint8_t> wavFile(const std::vector<std::int16_t>& samples, std:
   return out;
 }
 
+// Redrawn in place on the terminal; the line is finished once the song is rendered, before the summary.
 void drawProgress(long long done, long long total) {
   constexpr int width = 40;
   const int filled = static_cast<int>(done * width / total);
-  std::fprintf(stderr, "\r[%.*s%*s] %3lld%%", filled, "########################################", width - filled, "",
-               done * 100 / total);
-  if (done == total) std::fputc('\n', stderr);
+  std::printf("\r[%.*s%*s] %3lld%%", filled, "########################################", width - filled, "",
+              done * 100 / total);
+  if (done == total) std::putchar('\n');
+  std::fflush(stdout);
 }
 
 // Plays the song through the sound layer, in the working folder, and collects r.seconds of it.
@@ -141,7 +143,8 @@ bool render(const WavRequest& r, std::vector<std::int16_t>& samples,
 
   const long long frames = r.seconds * player.mixRate;
   samples.resize(static_cast<std::size_t>(frames) * 2);
-  const bool progress = isatty(fileno(stderr)) != 0;
+  // A bar only for a person watching: stdout taken into a file or a pipe gets the summary alone.
+  const bool progress = isatty(fileno(stdout)) != 0;
   for (long long done = 0; done < frames;) {
     pumpSidStream();
     const int n = static_cast<int>(std::min<long long>(blockFrames, frames - done));
