@@ -21,33 +21,34 @@ sleep 1
 shot=$(screenshot "$id" started)
 
 note "the first frame is the preview's wherever nothing moves"
-# The preview reads a copy of its own, so the player's folder stays as the player left it.
+# The preview reads a copy of its own, so the player's folder stays as the player left it. The
+# frames and masks are made in the work folder, which a failing run leaves under the artefacts.
 preview_folder=$(make_folder "$DISK" preview)
-frame() { "$ZNK" preview "$preview_folder" "$ARTIFACTS/$1.png" --tick "$2" >/dev/null || fail "znk preview --tick $2"; }
+frame() { "$ZNK" preview "$preview_folder" "$WORK/$1.png" --tick "$2" >/dev/null || fail "znk preview --tick $2"; }
 # Tick 0 is the arm without sway; 157 and 471 ms are its sway at either end, with the record turned.
 frame preview 0
 frame sway-right 157
 frame sway-left 471
-# What moves: the record (radius 115, with a pixel to spare for its edge) and every pixel the arm
-# covers anywhere in its sway, widened by 3 pixels for the little way a module moves it on in the
-# first seconds.
+# What moves: the record (radius 115, with a pixel to spare for its edge) and every pixel that the
+# arm's sway changes, widened by 3 pixels for the little way a module moves the arm on in its first
+# seconds.
 compare -fuzz 0 -metric AE -compose src -highlight-color white -lowlight-color black \
-  "$ARTIFACTS/sway-right.png" "$ARTIFACTS/sway-left.png" "$WORK/swept.png" 2>/dev/null || true
+  "$WORK/sway-right.png" "$WORK/sway-left.png" "$WORK/swept.png" 2>/dev/null || true
 convert "$WORK/swept.png" -fill white -draw "circle 116,172 116,288" -morphology Dilate Disk:3 \
-  -colorspace gray "$ARTIFACTS/moving.png"
+  -colorspace gray "$WORK/moving.png"
 # The mask must leave the strip, its arrows and icons, and the knob to be compared, and most of the deck.
 white_in() { convert "$1" -crop "$2" +repage -format '%[fx:round(mean*w*h)]' info:; }
-[ "$(white_in "$ARTIFACTS/moving.png" 400x45+0+0)" = 0 ] || fail "the moving parts reach into the icon strip"
-[ "$(white_in "$ARTIFACTS/moving.png" 28x18+309+187)" = 0 ] || fail "the moving parts reach the knob"
-moving=$(white_in "$ARTIFACTS/moving.png" 400x300+0+0)
+[ "$(white_in "$WORK/moving.png" 400x45+0+0)" = 0 ] || fail "the moving parts reach into the icon strip"
+[ "$(white_in "$WORK/moving.png" 28x18+309+187)" = 0 ] || fail "the moving parts reach the knob"
+moving=$(white_in "$WORK/moving.png" 400x300+0+0)
 [ "$moving" -lt 60000 ] || fail "$moving pixels counted as moving, half the frame"
 
 compare -fuzz 0 -metric AE -compose src -highlight-color white -lowlight-color black \
-  "$shot" "$ARTIFACTS/preview.png" "$WORK/differs.png" 2>/dev/null || true
-convert "$WORK/differs.png" \( "$ARTIFACTS/moving.png" -negate \) -compose multiply -composite -colorspace gray \
-  "$ARTIFACTS/differs-where-still.png"
-differing=$(white_in "$ARTIFACTS/differs-where-still.png" 400x300+0+0)
-[ "$differing" = 0 ] || fail "$differing still pixels differ from the preview (see $ARTIFACTS/differs-where-still.png)"
+  "$shot" "$WORK/preview.png" "$WORK/differs.png" 2>/dev/null || true
+convert "$WORK/differs.png" \( "$WORK/moving.png" -negate \) -compose multiply -composite -colorspace gray \
+  "$WORK/differs-where-still.png"
+differing=$(white_in "$WORK/differs-where-still.png" 400x300+0+0)
+[ "$differing" = 0 ] || fail "$differing still pixels differ from the preview (see differs-where-still.png)"
 note "$((120000 - moving)) still pixels equal the preview's"
 
 note "nothing shows pure red, nor the near-red an opaque key pixel is stored as"
