@@ -11,7 +11,7 @@
 //   paintSprite      the same for a shape with an outside: edges blended against a known backdrop,
 //                    pixels mostly outside become the transparent key
 //   pixelAt, colorAt read back a pixel (as packed value or as colour)
-//   writePng, readPng  8-bit PNG files through libpng, the key as alpha 0 (RGBA only when a pixel
+//   writePng, readPng  8-bit PNG files (tools/png), the key as alpha 0 (RGBA only when a pixel
 //                    is the key); both throw std::runtime_error on failure
 #pragma once
 
