@@ -155,8 +155,7 @@ void mixerReset(int rate) {
   streamUnderruns.store(0, std::memory_order_relaxed);
   deviceUnderruns.store(0, std::memory_order_relaxed);
   framesMixed.store(0, std::memory_order_relaxed);
-  probeArmed.store(false, std::memory_order_relaxed);
-  firstSoundNanoseconds.store(0, std::memory_order_relaxed);
+  // An armed probe survives the resets of start-up, so that start-up itself can be timed.
 }
 
 int mixerRate() { return mixRate.load(std::memory_order_relaxed); }
@@ -244,6 +243,11 @@ void mixerCountDeviceUnderrun() { deviceUnderruns.fetch_add(1, std::memory_order
 void mixerArmFirstSoundProbe() {
   firstSoundNanoseconds.store(0, std::memory_order_relaxed);
   probeArmed.store(true, std::memory_order_relaxed);
+}
+
+void mixerClearFirstSoundProbe() {
+  probeArmed.store(false, std::memory_order_relaxed);
+  firstSoundNanoseconds.store(0, std::memory_order_relaxed);
 }
 
 std::int64_t mixerFirstSoundNanoseconds() { return firstSoundNanoseconds.load(std::memory_order_relaxed); }

@@ -52,4 +52,5 @@ MixerCounters mixerCounters();
 void mixerCountDeviceUnderrun();
 // The next render that puts out a sample other than 0 records the steady clock's time in ns.
 void mixerArmFirstSoundProbe();
+void mixerClearFirstSoundProbe();
 std::int64_t mixerFirstSoundNanoseconds();

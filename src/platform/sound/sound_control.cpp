@@ -29,4 +29,5 @@ void soundReset() {
   MIDASclose();
   soundLayer = {};
   mixerReset(44100);
+  mixerClearFirstSoundProbe();
 }
