@@ -25,26 +25,27 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb on a free display (1024 x 768) and, unless told not to, openbox on it.
+# Starts Xvfb on a free display (1024 x 768) and, unless told not to, openbox on it. Xvfb picks the
+# display itself and names it once it accepts connections, so tests running side by side never
+# share one.
 start_display() {
-  local with_wm=${1:-wm}
-  for n in $(seq 50 150); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    if xdpyinfo >/dev/null 2>&1; then
-      if [ "$with_wm" = wm ]; then
-        openbox --sm-disable >/dev/null 2>&1 &
-        WM_PID=$!
-        sleep 0.5
-      fi
-      return 0
-    fi
-    kill "$XVFB_PID" 2>/dev/null || true
+  local with_wm=${1:-wm} number=
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    number=$(cat "$WORK/display" 2>/dev/null || true)
+    [ -n "$number" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
+    sleep 0.05
   done
-  fail "no free X display"
+  [ -n "$number" ] || fail "no free X display"
+  export DISPLAY=":$number"
+  xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+  if [ "$with_wm" = wm ]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    WM_PID=$!
+    sleep 0.5
+  fi
 }
 
 # Copies a disk (a folder with system.dat and packages) into a fresh working folder.
