@@ -25,16 +25,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb on a display it picks itself (1024 x 768) and, unless told not to, openbox on it.
+# Starts Xvfb on a free display (1024 x 768) and, unless told not to, openbox on it. Xvfb picks the
+# display itself and names it once it accepts connections, so tests running side by side never
+# share one.
 start_display() {
-  local with_wm=${1:-wm} n=
+  local with_wm=${1:-wm} number=
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do n=$(cat "$WORK/display" 2>/dev/null || true); [ -n "$n" ] && break; sleep 0.1; done
-  [ -n "$n" ] || fail "Xvfb did not start"
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 || fail "no X display on $DISPLAY"
+  for _ in $(seq 100); do
+    number=$(cat "$WORK/display" 2>/dev/null || true)
+    [ -n "$number" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
+    sleep 0.05
+  done
+  [ -n "$number" ] || fail "no free X display"
+  export DISPLAY=":$number"
+  xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
   if [ "$with_wm" = wm ]; then
     openbox --sm-disable >/dev/null 2>&1 &
     WM_PID=$!

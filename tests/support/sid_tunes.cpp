@@ -61,3 +61,47 @@ std::vector<std::uint8_t> toneTune(const std::vector<double>& frequencies, int s
   tune.insert(tune.end(), high.begin(), high.end());
   return tune;
 }
+
+std::vector<std::uint8_t> initNeverReturnsTune() {
+  std::vector<std::uint8_t> tune = psidHeader(2, 0x7C, 0x1000, 0x1000, 0x1003);
+  const std::uint8_t code[] = {
+      0x4C, 0x00, 0x10,  // init ($1000): JMP $1000
+      0x60,              // play ($1003): RTS
+  };
+  tune.insert(tune.end(), code, code + sizeof code);
+  return tune;
+}
+
+std::vector<std::uint8_t> playStopsReturningTune(double frequency, int playCalls) {
+  std::vector<std::uint8_t> tune = psidHeader(2, 0x7C, 0x1000, 0x1000, 0x1027);
+  const int reg = static_cast<int>(std::lround(frequency * 16777216.0 / 985248.0));
+  const auto lo = [](int v) { return static_cast<std::uint8_t>(v); };
+  const auto hi = [](int v) { return static_cast<std::uint8_t>(v >> 8); };
+  const std::uint8_t code[] = {
+      // init ($1000): voice 1 plays a gated triangle; the call counter at $1050 starts at 0.
+      0xA9, lo(reg), 0x8D, 0x00, 0xD4,  // LDA #lo  STA $D400
+      0xA9, hi(reg), 0x8D, 0x01, 0xD4,  // LDA #hi  STA $D401
+      0xA9, 0x0F, 0x8D, 0x18, 0xD4,     // LDA #$0F STA $D418
+      0xA9, 0x00, 0x8D, 0x05, 0xD4,     // LDA #$00 STA $D405
+      0xA9, 0xF0, 0x8D, 0x06, 0xD4,     // LDA #$F0 STA $D406
+      0xA9, 0x11, 0x8D, 0x04, 0xD4,     // LDA #$11 STA $D404
+      0xA9, 0x00, 0x8D, 0x50, 0x10,     // LDA #$00 STA $1050
+      0x8D, 0x51, 0x10,                 //          STA $1051
+      0x60,                             // RTS
+      // play ($1027): count the call; at call number playCalls, loop for ever.
+      0xEE, 0x50, 0x10,                 // INC $1050
+      0xD0, 0x03,                       // BNE $102F
+      0xEE, 0x51, 0x10,                 // INC $1051
+      0xAD, 0x51, 0x10,                 // LDA $1051 ($102F)
+      0xC9, hi(playCalls),              // CMP #hi
+      0xD0, 0x0A,                       // BNE $1040
+      0xAD, 0x50, 0x10,                 // LDA $1050
+      0xC9, lo(playCalls),              // CMP #lo
+      0xD0, 0x03,                       // BNE $1040
+      0x4C, 0x3D, 0x10,                 // JMP $103D ($103D: itself)
+      0x60,                             // RTS ($1040)
+  };
+  tune.insert(tune.end(), code, code + sizeof code);
+  tune.resize(0x7C + 0x52, 0);  // the counter's two bytes at $1050 belong to the tune
+  return tune;
+}

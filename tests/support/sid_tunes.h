@@ -10,3 +10,11 @@ std::vector<std::uint8_t> toneTune(const std::vector<double>& frequencies, int s
 
 // A PSID v2 header for hand-made broken tunes: version, data offset, load address as given.
 std::vector<std::uint8_t> psidHeader(int version, int dataOffset, int loadAddress, int initAddress, int playAddress);
+
+// Tunes whose 6502 code never returns, which the emulator follows for ever:
+// init is "JMP $1000", so the song never gets past its initialisation;
+std::vector<std::uint8_t> initNeverReturnsTune();
+// init starts a steady triangle wave of `frequency` Hz, and the play routine, called at 50 Hz,
+// loops for ever at its call number `playCalls` (counted from the last init; the emulator makes
+// up to 500 calls of its own while it initialises a song, so above 500 the hang comes in a render).
+std::vector<std::uint8_t> playStopsReturningTune(double frequency, int playCalls);

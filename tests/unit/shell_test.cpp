@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/controls.h"
@@ -10,6 +11,7 @@
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
 #include "support/fixtures.h"
+#include "support/offline_sound.h"
 
 namespace {
 
@@ -133,6 +135,85 @@ TEST_F(Session, StartsUpInOrderAndShutsDownWhenClosed) {
   EXPECT_EQ(player.currentPackage, &player.catalog.packages[0]);
   EXPECT_GE(scriptedPresentCount(), 4);
   EXPECT_FALSE(fileExists("temp.mod"));
+}
+
+std::vector<std::uint8_t> media(const char* name) { return readFile(std::string(ZUNK_MEDIA_DIR) + "/" + name); }
+
+// Start-up with real songs: every title in order up to the first package's first song, which
+// sounds from the first passes on; closing stops it, closes the audio library, deletes temp.mod
+// and returns 0.
+struct FirstSong {
+  const char* song;
+  SongKind kind;
+  const char* title;
+};
+
+class StartUpWithRealSongs : public Session, public ::testing::WithParamInterface<FirstSong> {};
+
+TEST_P(StartUpWithRealSongs, StartsTheFirstSongAndEndsCleanly) {
+  const FirstSong& c = GetParam();
+  writeFile("system.dat", makeSkin());
+  PackageContents first, second;
+  first.songs.push_back({c.kind, media(c.song)});
+  first.picture = solidPicture(0x00203040);
+  second.songs.push_back({SIDP, media("consult.sid")});
+  second.songs.push_back({ITR2, media("bigmarch.it")});
+  ASSERT_TRUE(writePackageFile("a.znk", first));
+  ASSERT_TRUE(writePackageFile("b.znk", second));
+  int idlePasses = 0;
+  bool tempModWhilePlaying = false;
+  std::vector<std::int16_t> sound;
+  scriptedOnIdle([&] {
+    ++idlePasses;
+    if (idlePasses >= 2 && idlePasses <= 4) {
+      // What the pump fed the pass before, or the module's own frames.
+      const auto part = renderFrames(8192);
+      sound.insert(sound.end(), part.begin(), part.end());
+    }
+    if (idlePasses == 2) tempModWhilePlaying = fileExists("temp.mod");
+    if (idlePasses == 6) scriptedClose();
+  });
+  EXPECT_EQ(playerMain(), 0);
+  EXPECT_EQ(scriptedTitles(), (std::vector<std::string>{"ZUNK! Musicdisk", "", "Processing a.znk", "Processing b.znk",
+                                                        "Sound Setup In Progress...", "ZUNK! Musicdisk", c.title}));
+  EXPECT_GT(rms(sound), 300.0);
+  EXPECT_EQ(tempModWhilePlaying, c.kind != SIDP);
+  EXPECT_FALSE(fileExists("temp.mod"));
+  EXPECT_EQ(player.moduleActive, 0);
+  EXPECT_EQ(player.sidActive, 0);
+  EXPECT_EQ(soundActiveDriver(), SoundDriverKind::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, StartUpWithRealSongs,
+                         ::testing::Values(FirstSong{"horizon.mod", PTR2, "ZUNK! Musicdisk - beyond the horizon"},
+                                           FirstSong{"consult.sid", SIDP, "ZUNK! Musicdisk - SID"}));
+
+// Cancel in the sound set-up: the process ends at once with status 0, before any song plays and
+// without any of the shutdown steps, so a temp.mod of an earlier run is left as it was.
+TEST_F(Session, CancelledSoundSetupEndsBeforeAnySongPlays) {
+  writeFile("system.dat", makeSkin());
+  PackageContents c;
+  c.songs.push_back({PTR2, media("horizon.mod")});
+  c.picture = solidPicture(0x00203040);
+  ASSERT_TRUE(writePackageFile("a.znk", c));
+  writeFile("temp.mod", {1, 2, 3});
+  setenv("ZUNK_SOUND_SETUP", "cancel", 1);
+  scriptedOnIdle([] { scriptedClose(); });  // ends a player that went on regardless
+  std::int32_t status = -1;
+  try {
+    playerMain();
+    ADD_FAILURE() << "the player ran on after the set-up was cancelled";
+  } catch (const ScriptedExit& exit) {
+    status = exit.status;
+  }
+  unsetenv("ZUNK_SOUND_SETUP");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(scriptedTitles(), (std::vector<std::string>{"ZUNK! Musicdisk", "", "Processing a.znk", "Sound Setup In Progress..."}));
+  EXPECT_EQ(player.currentPackage, nullptr);
+  EXPECT_EQ(player.moduleActive, 0);
+  EXPECT_EQ(player.sidActive, 0);
+  EXPECT_EQ(scriptedPresentCount(), 0);
+  EXPECT_EQ(readFile("temp.mod"), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST_F(Session, NoPackageEndsWithoutAFrame) {

@@ -62,6 +62,7 @@ TEST_F(SidPlayback, TheRingFeedsItsBlocksInOrder) {
   EXPECT_EQ(MIDASgetStreamBytesBuffered(player.streamHandle), 0u);
   for (int step = 0; step < 6; ++step) {
     EXPECT_EQ(sidRingOffset(), (step % 4) * 16384) << step;
+    ASSERT_TRUE(sidAwaitRenders());
     std::vector<std::int16_t> block(8192);
     std::memcpy(block.data(), sidRingBlock(step % 4), 16384);
     pumpSidStream();
@@ -157,6 +158,7 @@ TEST_F(SidPlayback, RealTunePlays) {
   MIDASsetStreamVolume(player.streamHandle, 64);
   std::vector<std::int16_t> sound;
   for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(sidAwaitRenders());
     pumpSidStream();
     const auto part = renderFrames(8192);
     sound.insert(sound.end(), part.begin(), part.end());
