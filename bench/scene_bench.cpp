@@ -22,7 +22,13 @@ namespace {
 void startOnDisk(int package) {
   static bool started = false;
   if (!started) {
-    std::filesystem::current_path(ZUNK_FIXTURE_DISK);
+    // A copy of the disk, since playing a module writes temp.mod beside the packages.
+    const auto work = std::filesystem::temp_directory_path() / "zunk-scene-bench";
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+    for (const auto& entry : std::filesystem::directory_iterator(ZUNK_FIXTURE_DISK))
+      if (entry.path().filename() != "temp.mod") std::filesystem::copy_file(entry.path(), work / entry.path().filename());
+    std::filesystem::current_path(work);
     player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
     loadSkin();
     scanPackages();
