@@ -15,6 +15,7 @@
 
 #include "app/player_state.h"
 #include "app/shell.h"
+#include "data/catalog.h"
 #include "data/package.h"
 #include "data/package_writer.h"
 #include "platform/sound_control.h"
@@ -78,6 +79,17 @@ void chunkHeadersAlone(benchmark::State& state) {
   }
 }
 
+// The catalog as start-up builds it: every package read, its picture loaded and its grooves drawn.
+void scanPackagesAlone(benchmark::State& state) {
+  fs::current_path(disk(false));
+  for (auto _ : state) {
+    startFresh();
+    player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", nullptr);
+    scanPackages();
+    benchmark::DoNotOptimize(player.catalog.packageCount);
+  }
+}
+
 void startupToFirstSample(benchmark::State& state) {
   fs::current_path(disk(false));
   for (auto _ : state) {
@@ -134,6 +146,7 @@ void peakMemory(benchmark::State& state) {
 }
 
 BENCHMARK(chunkHeadersAlone)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(scanPackagesAlone)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(startupToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(dropToFirstSample)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(peakMemory)->Iterations(1);

@@ -192,18 +192,37 @@ std::int32_t readPackage(Package& p) {
   return largestSong;
 }
 
+namespace {
+
+// Every ring walks the same angles (a single-precision angle growing by 0.001 from 0 while below a
+// full turn), so their sines and cosines are worked out once for the whole run.
+constexpr int grooveSteps = 6400;  // 6284 are used
+struct GrooveAngles {
+  double sine[grooveSteps];
+  double cosine[grooveSteps];
+  int count = 0;
+  GrooveAngles() {
+    for (float a = 0.0f; a < 6.283185307179586 && count < grooveSteps; a += 0.001f, ++count) {
+      sine[count] = std::sin(a);
+      cosine[count] = std::cos(a);
+    }
+  }
+};
+
+}  // namespace
+
 void drawGrooves(Package& p) {
+  static const GrooveAngles angles;
   const std::int32_t n = p.songCount;
   if (n < 2) return;
   const float step = 75.0f / static_cast<float>(n);
   auto* bytes = reinterpret_cast<std::uint8_t*>(p.picture.pixels.get());
-  constexpr double fullTurn = 6.283185307179586;
   for (std::int32_t i = 1; i < n; ++i) {
     const float r = static_cast<float>(i) * step + 50.0f;
-    for (float a = 0.0f; a < fullTurn; a += 0.001f) {
-      const double s = std::sin(a);
+    for (int k = 0; k < angles.count; ++k) {
+      const double s = angles.sine[k];
       const int x = static_cast<int>(s * r + 127.5);
-      const int y = static_cast<int>(std::cos(a) * r + 127.5);
+      const int y = static_cast<int>(angles.cosine[k] * r + 127.5);
       const auto v = static_cast<std::uint8_t>(static_cast<int>(s * 32 + 32));
       std::uint8_t* pixel = bytes + (static_cast<std::size_t>(y) * 256 + static_cast<std::size_t>(x)) * 4;
       pixel[0] = v;
