@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "app/controls.h"
 #include "app/player_state.h"
@@ -19,7 +20,15 @@ ClientRect clientRect;
 char marqueeSlice[titleSize];
 
 constexpr std::uint32_t marqueeStepTicks = 200;
+constexpr const char* temporaryModule = "temp.mod";
 constexpr std::size_t marqueeVisible = 30;
+
+// temp.mod is the player's own file; a folder of that name is someone else's and stays.
+void removeTemporaryModule() {
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(temporaryModule, ignored)))
+    std::remove(temporaryModule);
+}
 
 }  // namespace
 
@@ -108,6 +117,6 @@ std::int32_t playerMain() {
   stopPlayback();
   MIDASstopBackgroundPlay();
   MIDASclose();
-  std::remove("temp.mod");
+  removeTemporaryModule();
   return static_cast<std::int32_t>(message.wParam);
 }

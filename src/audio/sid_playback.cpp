@@ -11,6 +11,7 @@
 #include "app/player_state.h"
 #include "app/shell.h"
 #include "audio/sid_tune_check.h"
+#include "audio/sid_watchdog.h"
 #include "platform/sound.h"
 
 emuEngine sidEngine;  // the only engine of the process: built before the entry function runs
@@ -21,11 +22,19 @@ namespace {
 constexpr int ringBlockBytes = 16384;
 constexpr int ringBytes = 4 * ringBlockBytes;
 
+// Far beyond what any real tune's init or a block's rendering takes (milliseconds); only code that
+// never returns reaches it.
+std::int32_t emulatorTimeLimit = 1000;
+
 sidTune* currentTune = nullptr;
 sidTuneInfo tuneInfo;
 alignas(16) std::uint8_t sidRing[ringBytes];
 int ringOffset = 0;
 bool tunePlayable = false;  // a tune that failed the check plays silence and is never rendered
+constexpr const char* neverReturns = "stuck in 6510 code that never returns";
+// The song that plays, for what is said about it later.
+char playingFile[packageFileNameSize];
+std::int32_t playingOffset = 0;
 
 bool configureSidEngine(int frequency) {
   sidConfig.frequency = static_cast<uword>(frequency);
@@ -46,17 +55,30 @@ bool configureSidEngine(int frequency) {
 }
 
 // Reads the song into songBuffer, never past its end and never more than the file delivers.
+// Returns the bytes read, or -1 when the package cannot be opened.
 std::int32_t readSong(const char* fileName, std::int32_t offset, std::int32_t length) {
   const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)), player.songBuffer.size());
   std::FILE* file = std::fopen(fileName, "rb");
-  if (!file) {
-    std::fprintf(stderr, "zunk: %s: cannot open the package to play its SID tune\n", fileName);
-    return 0;
-  }
+  if (!file) return -1;
   std::size_t got = 0;
   if (wanted > 0 && std::fseek(file, offset, SEEK_SET) == 0) got = std::fread(player.songBuffer.data(), 1, wanted, file);
   std::fclose(file);
   return static_cast<std::int32_t>(got);
+}
+
+// Why the song cannot be played, or null when it can: read whole, and a tune the emulator may load.
+const char* refusal(std::int32_t got, std::int32_t length) {
+  if (got < 0) return "in a package that cannot be opened";
+  if (got < length) return "cut short by the end of its package";
+  const char* why = nullptr;
+  return checkSidTune(player.songBuffer.data(), got, &why) ? nullptr : why;
+}
+
+// The tune falls silent for good: the ring plays out as zeros and the emulator is not called again.
+void silence(const char* why) {
+  tunePlayable = false;
+  std::fprintf(stderr, "zunk: %s: song at %d is %s; playing silence\n", playingFile, playingOffset, why);
+  std::memset(sidRing, 0, ringBytes);
 }
 
 }  // namespace
@@ -74,18 +96,20 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
     windowExitProcess(0);
   }
 
+  std::snprintf(playingFile, sizeof playingFile, "%s", fileName);
+  playingOffset = offset;
   const std::int32_t got = readSong(fileName, offset, length);
   configureSidEngine(player.mixRate);
-  const char* why = nullptr;
-  tunePlayable = checkSidTune(player.songBuffer.data(), got, &why);
-  if (tunePlayable) {
+  if (const char* why = refusal(got, length)) {
+    silence(why);
+  } else {
+    tunePlayable = true;
     currentTune = new sidTune(player.songBuffer.data(), static_cast<udword>(got));
     currentTune->getInfo(tuneInfo);
+    sidWatchdogArm(emulatorTimeLimit);
     sidEmuInitializeSong(sidEngine, *currentTune, tuneInfo.startSong);
     sidEmuFillBuffer(sidEngine, *currentTune, sidRing, ringBytes);
-  } else {
-    std::fprintf(stderr, "zunk: %s: song at %d is %s; playing silence\n", fileName, offset, why);
-    std::memset(sidRing, 0, ringBytes);
+    if (sidWatchdogDisarm()) silence(neverReturns);
   }
   std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - SID");
   setWindowTitle(player.titleText);
@@ -95,7 +119,11 @@ void pumpSidStream() {
   if (!player.sidActive) return;
   if (MIDASgetStreamBytesBuffered(player.streamHandle) >= ringBlockBytes) return;
   MIDASfeedStreamData(player.streamHandle, sidRing + ringOffset, ringBlockBytes, false);
-  if (tunePlayable) sidEmuFillBuffer(sidEngine, *currentTune, sidRing + ringOffset, ringBlockBytes);
+  if (tunePlayable) {
+    sidWatchdogArm(emulatorTimeLimit);
+    sidEmuFillBuffer(sidEngine, *currentTune, sidRing + ringOffset, ringBlockBytes);
+    if (sidWatchdogDisarm()) silence(neverReturns);
+  }
   ringOffset += ringBlockBytes;
   if (ringOffset == ringBytes) ringOffset = 0;
 }
@@ -110,4 +138,5 @@ void stopSidSong() {
 }
 
 std::int32_t sidRingOffset() { return ringOffset; }
+void sidSetEmulatorTimeLimit(std::int32_t milliseconds) { emulatorTimeLimit = milliseconds; }
 const std::uint8_t* sidRingBlock(int block) { return sidRing + block * ringBlockBytes; }

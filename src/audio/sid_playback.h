@@ -15,3 +15,6 @@ void pumpSidStream();
 // For tests: the byte offset of the next block to feed, and a block of the ring.
 std::int32_t sidRingOffset();
 const std::uint8_t* sidRingBlock(int block);
+// For tests and fuzzing: how long one call into the emulator may run before the watchdog
+// (sid_watchdog.h) breaks it off and the tune plays silence; 1000 ms unless set.
+void sidSetEmulatorTimeLimit(std::int32_t milliseconds);

@@ -1,0 +1,93 @@
+#include "audio/sid_watchdog.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+// libsidplay1's emulated C64 RAM (65536 + 256 bytes), from which its interpreter fetches every
+// opcode and pops every return address; exported by the library, not declared by its headers.
+extern unsigned char* c64mem1;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr unsigned char opcodeRts = 0x60;
+constexpr std::size_t emulatedRamBytes = 65536;
+
+struct Watchdog {
+  std::mutex lock;
+  std::condition_variable wake;
+  std::thread thread;
+  bool stopping = false;
+  bool armed = false;
+  bool tripped = false;
+  Clock::time_point deadline;
+
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> held(lock);
+      stopping = true;
+    }
+    wake.notify_one();
+    if (thread.joinable()) thread.join();
+  }
+};
+
+Watchdog& watchdog() {
+  static Watchdog instance;
+  return instance;
+}
+
+// RTS everywhere, the stack included: each RTS pops two bytes, so within 128 of them the stack runs
+// past its top, which is where the interpreter stops. The emulated code may still write a byte or two
+// between two floods, so the flood goes on until the call has returned. This writes memory that the
+// program's thread is running on; it is a last resort for code that would otherwise never return.
+void floodWithReturns() {
+  if (c64mem1) std::memset(c64mem1, opcodeRts, emulatedRamBytes);
+}
+
+void watch() {
+  Watchdog& w = watchdog();
+  std::unique_lock<std::mutex> held(w.lock);
+  while (!w.stopping) {
+    if (!w.armed) {
+      w.wake.wait(held);
+      continue;
+    }
+    if (Clock::now() < w.deadline) {
+      w.wake.wait_until(held, w.deadline);
+      continue;
+    }
+    w.tripped = true;
+    while (w.armed && !w.stopping) {
+      held.unlock();
+      floodWithReturns();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      held.lock();
+    }
+  }
+}
+
+}  // namespace
+
+void sidWatchdogArm(std::int32_t milliseconds) {
+  Watchdog& w = watchdog();
+  {
+    std::lock_guard<std::mutex> held(w.lock);
+    w.armed = true;
+    w.tripped = false;
+    w.deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    if (!w.thread.joinable()) w.thread = std::thread(watch);
+  }
+  w.wake.notify_one();
+}
+
+bool sidWatchdogDisarm() {
+  Watchdog& w = watchdog();
+  std::lock_guard<std::mutex> held(w.lock);
+  w.armed = false;
+  return w.tripped;
+}
