@@ -25,26 +25,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb on a free display (1024 x 768) and, unless told not to, openbox on it.
+# Starts Xvfb on a display it picks itself (so that tests running side by side never share one),
+# 1024 x 768, and, unless told not to, openbox on it.
 start_display() {
-  local with_wm=${1:-wm}
-  for n in $(seq 50 150); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    if xdpyinfo >/dev/null 2>&1; then
-      if [ "$with_wm" = wm ]; then
-        openbox --sm-disable >/dev/null 2>&1 &
-        WM_PID=$!
-        sleep 0.5
-      fi
-      return 0
-    fi
-    kill "$XVFB_PID" 2>/dev/null || true
-  done
-  fail "no free X display"
+  local with_wm=${1:-wm} number="$WORK/display-number"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  # Xvfb writes the display's number once it accepts connections.
+  for _ in $(seq 200); do [ -s "$number" ] && break; sleep 0.05; done
+  [ -s "$number" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$number")"
+  xdpyinfo >/dev/null 2>&1 || fail "no X display at $DISPLAY"
+  if [ "$with_wm" = wm ]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    WM_PID=$!
+    sleep 0.5
+  fi
 }
 
 # Copies a disk (a folder with system.dat and packages) into a fresh working folder.
