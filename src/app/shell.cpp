@@ -13,6 +13,7 @@
 #include "data/catalog.h"
 #include "data/skin.h"
 #include "platform/sound.h"
+#include "platform/sound_control.h"
 
 namespace {
 
@@ -84,7 +85,8 @@ std::int32_t playerMain() {
   setWindowTitle("ZUNK! Musicdisk");
   openPackage(0);
 
-  // ZUNK_LOOP_STATS asks for the loop's pass and frame counts on stderr at the end, for measurements.
+  // ZUNK_LOOP_STATS asks for the loop's pass and frame counts and the sound layer's underruns on
+  // stderr at the end, for measurements.
   const bool reportLoop = std::getenv("ZUNK_LOOP_STATS") != nullptr;
   const std::uint32_t loopStart = windowTickCount();
   std::int64_t passes = 0, frames = 0;
@@ -110,8 +112,9 @@ std::int32_t playerMain() {
 
   if (reportLoop) {
     const double seconds = (windowTickCount() - loopStart) / 1000.0;
-    std::fprintf(stderr, "zunk: %lld passes, %lld frames in %.1f s (%.0f passes/s)\n", static_cast<long long>(passes),
-                 static_cast<long long>(frames), seconds, seconds > 0 ? passes / seconds : 0.0);
+    std::fprintf(stderr, "zunk: %lld passes, %lld frames in %.1f s (%.0f passes/s), %u sound underruns\n",
+                 static_cast<long long>(passes), static_cast<long long>(frames), seconds,
+                 seconds > 0 ? passes / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
   }
 
   stopPlayback();
