@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 
@@ -43,10 +43,19 @@ Watchdog& watchdog() {
 
 // RTS everywhere, the stack included: each RTS pops two bytes, so within 128 of them the stack runs
 // past its top, which is where the interpreter stops. The emulated code may still write a byte or two
-// between two floods, so the flood goes on until the call has returned. This writes memory that the
-// program's thread is running on; it is a last resort for code that would otherwise never return.
+// between two floods, so the flood goes on until the call has returned.
+//
+// This writes memory that the program's thread is running on, without synchronisation: a last resort
+// for code that would otherwise never return. The interpreter (compiled elsewhere) fetches every
+// opcode afresh through a pointer, so it sees the bytes; the stores are volatile byte stores so that
+// none is merged away, and kept from ThreadSanitizer, which would rightly call them a race.
+#if defined(__clang__) || defined(__GNUC__)
+__attribute__((no_sanitize("thread")))
+#endif
 void floodWithReturns() {
-  if (c64mem1) std::memset(c64mem1, opcodeRts, emulatedRamBytes);
+  volatile unsigned char* ram = c64mem1;
+  if (!ram) return;
+  for (std::size_t i = 0; i < emulatedRamBytes; ++i) ram[i] = opcodeRts;
 }
 
 void watch() {
