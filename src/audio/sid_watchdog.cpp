@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -24,6 +25,7 @@ struct Watchdog {
   bool stopping = false;
   bool armed = false;
   bool tripped = false;
+  std::uint64_t call = 0;  // counts the arms, so that a flood never outlasts the call it was for
   Clock::time_point deadline;
 
   ~Watchdog() {
@@ -70,10 +72,12 @@ void watch() {
       w.wake.wait_until(held, w.deadline);
       continue;
     }
+    // The flood runs under the lock, so that once the call has been disarmed none is under way.
     w.tripped = true;
-    while (w.armed && !w.stopping) {
-      held.unlock();
+    const std::uint64_t call = w.call;
+    while (w.armed && w.call == call && !w.stopping) {
       floodWithReturns();
+      held.unlock();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       held.lock();
     }
@@ -88,6 +92,7 @@ void sidWatchdogArm(std::int32_t milliseconds) {
     std::lock_guard<std::mutex> held(w.lock);
     w.armed = true;
     w.tripped = false;
+    ++w.call;
     w.deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     if (!w.thread.joinable()) w.thread = std::thread(watch);
   }
