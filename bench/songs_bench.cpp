@@ -1,9 +1,9 @@
 // What the songs cost the player, beside the emulator alone in the same run:
 //   - SID, per block of 16384 bytes (8192 samples), over the song's first 300 blocks, on the same
 //     engine (the player's sidEngine): libsidplay1's own sidEmuFillBuffer of one block; the same
-//     pump done on one thread (feed the block, render it anew); the player's block (pumpSidStream
-//     feeding it and handing its render to the emulator's worker, waited for until the render is
-//     done), in CPU time of the whole process; and the pump alone, the part that the main loop pays.
+//     pump written out by hand (feed the block, render it anew); and the player's pumpSidStream,
+//     which also arms and disarms the emulator's watchdog around the render; in CPU time of the
+//     whole process.
 //   - The main loop's pass between messages, pumpSidStream and composeFrame, with a module and with
 //     a SID song playing on the offline driver (and the pass that feeds a block), against the time
 //     one block of 8192 samples lasts at 44100 Hz.
@@ -39,7 +39,7 @@
 #include "platform/window_scripted.h"
 
 // The player's one engine, defined in audio/sid_playback.cpp.
-extern emuEngine& sidEngine;
+extern emuEngine sidEngine;
 
 namespace {
 
@@ -101,7 +101,6 @@ void startOfflineLayer() {
 
 void stopOfflineLayer() {
   stopPlayback();
-  sidAwaitRenders();
   MIDASstopBackgroundPlay();
   MIDASclose();
   soundReset();
@@ -118,29 +117,13 @@ void startTune(const Tune& t, std::size_t index) {
 std::int16_t frames[blockSamples * 2];
 
 // One block through the player: what the stream took is played (not timed), then the pump feeds
-// the next block and hands its render to the worker, and the render is waited for.
+// the next block and renders the one after it.
 void playerBlock(benchmark::State& state) {
   const auto i = static_cast<std::size_t>(state.range(0));
   startTune(tunes[i], i);
   for (auto _ : state) {
     state.PauseTiming();
     soundRenderOffline(frames, blockSamples);
-    state.ResumeTiming();
-    pumpSidStream();
-    sidAwaitRenders();
-  }
-  stopOfflineLayer();
-  state.SetLabel(tunes[i].name);
-}
-
-// The pump alone, as the main loop runs it: the feed and the hand-over, not the render.
-void pumpAlone(benchmark::State& state) {
-  const auto i = static_cast<std::size_t>(state.range(0));
-  startTune(tunes[i], i);
-  for (auto _ : state) {
-    state.PauseTiming();
-    soundRenderOffline(frames, blockSamples);
-    sidAwaitRenders();
     state.ResumeTiming();
     pumpSidStream();
   }
@@ -177,7 +160,7 @@ void emulatorAlone(benchmark::State& state) {
   state.SetLabel(tunes[i].name);
 }
 
-// The pump done on the main thread, without a worker: the stream plays a block (not timed), then
+// The pump written out by hand, without the watchdog: the stream plays a block (not timed), then
 // the block is fed and rendered anew in place, one call after the other.
 void pumpOnOneThread(benchmark::State& state) {
   const auto i = static_cast<std::size_t>(state.range(0));
@@ -230,7 +213,6 @@ void mainLoopPassThatFeeds(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     soundRenderOffline(frames, blockSamples);
-    sidAwaitRenders();
     state.ResumeTiming();
     pumpSidStream();
     composeFrame();
@@ -244,11 +226,10 @@ double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::mi
 void registerBenchmarks() {
   for (std::size_t i = 0; i < tunes.size(); ++i) {
     const auto arg = static_cast<std::int64_t>(i);
-    // Process CPU time: the worker's render and the main thread's part together.
+    // Process CPU time, the watchdog's thread included (it sleeps while the render runs).
     benchmark::RegisterBenchmark("emulatorAlone", emulatorAlone)->Arg(arg)->Iterations(blocksPerRun)->MeasureProcessCPUTime()->ComputeStatistics("fastest", fastest)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("pumpOnOneThread", pumpOnOneThread)->Arg(arg)->Iterations(blocksPerRun)->MeasureProcessCPUTime()->ComputeStatistics("fastest", fastest)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("playerBlock", playerBlock)->Arg(arg)->Iterations(blocksPerRun)->MeasureProcessCPUTime()->ComputeStatistics("fastest", fastest)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("pumpAlone", pumpAlone)->Arg(arg)->Iterations(blocksPerRun)->Unit(benchmark::kMicrosecond);
   }
   for (std::int64_t package : {0, 1})
     benchmark::RegisterBenchmark("mainLoopPass", mainLoopPass)->Arg(package)->Unit(benchmark::kMicrosecond);
@@ -271,10 +252,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nSID, us per block of 8192 samples, median (fastest) of the repetitions. CPU time of the\n"
-                "whole process; wall: from the pump to the render's end; pump: the main thread's part.\n");
-    std::printf("%-13s %15s %15s %15s %7s %9s %7s\n", "tune", "emulator alone", "one thread", "player", "ratio",
-                "wall", "pump");
+    std::printf("\nSID, us per block of 8192 samples, median (fastest) of the repetitions, CPU time of the\n"
+                "whole process; wall: the player's pump in real time.\n");
+    std::printf("%-13s %15s %15s %15s %7s %9s\n", "tune", "emulator alone", "by hand", "player", "ratio", "wall");
     for (std::size_t i = 0; i < tunes.size(); ++i) {
       const int a = static_cast<int>(i);
       const auto cell = [&](const char* name) {
@@ -284,9 +264,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       };
       const double alone = cpuMedians["emulatorAlone"][a];
       if (alone <= 0.0) continue;
-      std::printf("%-13s %15s %15s %15s %6.3fx %9.1f %7.1f\n", tunes[i].name.c_str(), cell("emulatorAlone").c_str(),
+      std::printf("%-13s %15s %15s %15s %6.3fx %9.1f\n", tunes[i].name.c_str(), cell("emulatorAlone").c_str(),
                   cell("pumpOnOneThread").c_str(), cell("playerBlock").c_str(), cpuMedians["playerBlock"][a] / alone,
-                  medians["playerBlock"][a], medians["pumpAlone"][a]);
+                  medians["playerBlock"][a]);
     }
     std::printf("\nMain-loop pass (pump + composeFrame), median us, against %.1f ms per block:\n", blockMilliseconds);
     const double block = 1000.0 * blockMilliseconds;

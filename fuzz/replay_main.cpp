@@ -1,5 +1,6 @@
 // Replays fuzz inputs without libFuzzer: each argument is a file, or a folder of files, fed once to
 // the target. A crash found by the fuzzer is debugged with this and an ordinary debugger.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,26 +12,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 
-int replay(const std::filesystem::path& path) {
+void replay(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int replayed = 0;
+  // Every path is made absolute before the first input runs: some targets work in a folder of their own.
+  std::vector<std::filesystem::path> inputs;
   for (int i = 1; i < argc; ++i) {
-    const std::filesystem::path path(argv[i]);
+    const std::filesystem::path path = std::filesystem::absolute(argv[i]);
     if (std::filesystem::is_directory(path)) {
       for (const auto& entry : std::filesystem::directory_iterator(path))
-        if (entry.is_regular_file()) replayed += replay(entry.path());
+        if (entry.is_regular_file()) inputs.push_back(entry.path());
     } else {
-      replayed += replay(path);
+      inputs.push_back(path);
     }
   }
-  std::printf("replayed %d inputs\n", replayed);
+  std::sort(inputs.begin(), inputs.end());
+  for (const auto& path : inputs) replay(path);
+  std::printf("replayed %zu inputs\n", inputs.size());
   return 0;
 }

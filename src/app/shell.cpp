@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "app/controls.h"
 #include "app/player_state.h"
@@ -12,6 +13,7 @@
 #include "data/catalog.h"
 #include "data/skin.h"
 #include "platform/sound.h"
+#include "platform/sound_control.h"
 
 namespace {
 
@@ -19,7 +21,15 @@ ClientRect clientRect;
 char marqueeSlice[titleSize];
 
 constexpr std::uint32_t marqueeStepTicks = 200;
+constexpr const char* temporaryModule = "temp.mod";
 constexpr std::size_t marqueeVisible = 30;
+
+// temp.mod is the player's own file; a folder of that name is someone else's and stays.
+void removeTemporaryModule() {
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(temporaryModule, ignored)))
+    std::remove(temporaryModule);
+}
 
 }  // namespace
 
@@ -75,7 +85,8 @@ std::int32_t playerMain() {
   setWindowTitle("ZUNK! Musicdisk");
   openPackage(0);
 
-  // ZUNK_LOOP_STATS asks for the loop's pass and frame counts on stderr at the end, for measurements.
+  // ZUNK_LOOP_STATS asks for the loop's pass and frame counts and the sound layer's underruns on
+  // stderr at the end, for measurements.
   const bool reportLoop = std::getenv("ZUNK_LOOP_STATS") != nullptr;
   const std::uint32_t loopStart = windowTickCount();
   std::int64_t passes = 0, frames = 0;
@@ -101,13 +112,14 @@ std::int32_t playerMain() {
 
   if (reportLoop) {
     const double seconds = (windowTickCount() - loopStart) / 1000.0;
-    std::fprintf(stderr, "zunk: %lld passes, %lld frames in %.1f s (%.0f passes/s)\n", static_cast<long long>(passes),
-                 static_cast<long long>(frames), seconds, seconds > 0 ? passes / seconds : 0.0);
+    std::fprintf(stderr, "zunk: %lld passes, %lld frames in %.1f s (%.0f passes/s), %u sound underruns\n",
+                 static_cast<long long>(passes), static_cast<long long>(frames), seconds,
+                 seconds > 0 ? passes / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
   }
 
   stopPlayback();
   MIDASstopBackgroundPlay();
   MIDASclose();
-  std::remove("temp.mod");
+  removeTemporaryModule();
   return static_cast<std::int32_t>(message.wParam);
 }

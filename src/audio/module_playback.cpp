@@ -1,5 +1,6 @@
 #include "audio/module_playback.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -13,29 +14,44 @@ namespace {
 constexpr const char* temporaryModule = "temp.mod";
 
 // Copies `length` bytes at `offset` of the package to temp.mod through copyBuffer, writing only
-// what was read: a size that runs past the end of the file copies what is there and stops.
+// what was read. Returns false, having said why in one line, when no whole module reached temp.mod:
+// the package cannot be opened or ends early (it changed since it was read), or temp.mod cannot be
+// made or written (a read-only folder, a full disk). A module cut short is not played.
 bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) {
   std::FILE* package = std::fopen(fileName, "rb");
   if (!package) {
-    std::fprintf(stderr, "zunk: %s: cannot open the package to play its module\n", fileName);
+    std::fprintf(stderr, "zunk: %s: the module at %d is in a package that cannot be opened (%s); nothing plays\n",
+                 fileName, offset, std::strerror(errno));
     return false;
   }
   std::FILE* module = std::fopen(temporaryModule, "wb");
   if (!module) {
-    std::fprintf(stderr, "zunk: %s: cannot write the module to play\n", temporaryModule);
+    std::fprintf(stderr, "zunk: %s: cannot be written (%s); the module at %d of %s does not play\n", temporaryModule,
+                 std::strerror(errno), offset, fileName);
     std::fclose(package);
     return false;
   }
-  bool ok = std::fseek(package, offset, SEEK_SET) == 0;
+  bool whole = std::fseek(package, offset, SEEK_SET) == 0;
+  int writeError = 0;
   const std::int32_t blocks = length / copyBufferSize;
-  for (std::int32_t i = 0; ok && i <= blocks; ++i) {
+  for (std::int32_t i = 0; whole && writeError == 0 && i <= blocks; ++i) {
     const std::size_t wanted = i < blocks ? copyBufferSize : static_cast<std::size_t>(length - blocks * copyBufferSize);
     const std::size_t got = std::fread(player.copyBuffer, 1, wanted, package);
-    ok = std::fwrite(player.copyBuffer, 1, got, module) == got && got == wanted;
+    if (std::fwrite(player.copyBuffer, 1, got, module) != got) writeError = errno;
+    whole = got == wanted;
   }
   std::fclose(package);
-  ok = std::fclose(module) == 0 && ok;
-  if (!ok) std::fprintf(stderr, "zunk: %s: the module at %d is cut short\n", fileName, offset);
+  if (std::fclose(module) != 0 && writeError == 0) writeError = errno;
+  if (writeError != 0) {
+    std::fprintf(stderr, "zunk: %s: cannot be written (%s); the module at %d of %s does not play\n", temporaryModule,
+                 std::strerror(writeError), offset, fileName);
+    return false;
+  }
+  if (!whole) {
+    std::fprintf(stderr, "zunk: %s: the module at %d is cut short by the end of its package; nothing plays\n",
+                 fileName, offset);
+    return false;
+  }
   return true;
 }
 
@@ -50,7 +66,9 @@ void startModuleSong(const char* fileName, std::int32_t offset, std::int32_t len
     return;
   }
   player.moduleHandle = MIDASloadModule(temporaryModule);
-  if (!player.moduleHandle) std::fprintf(stderr, "zunk: %s: the module at %d cannot be played\n", fileName, offset);
+  if (!player.moduleHandle)
+    std::fprintf(stderr, "zunk: %s: the module at %d is not a module that can be played; nothing plays\n", fileName,
+                 offset);
   player.modulePlayHandle = MIDASplayModule(player.moduleHandle, true);
   player.moduleInfo = MIDASmoduleInfo{};
   MIDASgetModuleInfo(player.moduleHandle, &player.moduleInfo);

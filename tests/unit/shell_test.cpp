@@ -12,6 +12,7 @@
 #include "platform/window_scripted.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
+#include "support/sid_tunes.h"
 
 namespace {
 
@@ -251,6 +252,36 @@ TEST_F(Session, NoFrameWhileMinimised) {
   ASSERT_FALSE(title.empty());
   const std::string secondStep = (title + " " + title).substr(1, 30);
   EXPECT_NE(std::find(scriptedTitles().begin(), scriptedTitles().end(), secondStep), scriptedTitles().end());
+}
+
+// ZUNK_LOOP_STATS: the line at the end carries the sound layer's underrun count. Each pass here
+// pulls two blocks' worth of frames while the pump feeds at most one, so the SID stream runs dry.
+TEST_F(Session, LoopStatisticsCountTheSoundLayersUnderruns) {
+  writeFile("system.dat", makeSkin());
+  PackageContents tune;
+  tune.songs.push_back({SIDP, toneTune({440.0}, 1)});
+  ASSERT_TRUE(writePackageFile("a.znk", tune));
+  setenv("ZUNK_LOOP_STATS", "1", 1);
+  for (int framesPerPass : {4096, 16384}) {
+    SCOPED_TRACE(framesPerPass);
+    resetPlayerState();
+    scriptedReset();
+    soundReset();
+    soundUseOfflineDriver();
+    int idlePasses = 0;
+    std::uint32_t underruns = 0;
+    scriptedOnIdle([&] {
+      renderFrames(framesPerPass);
+      underruns = soundUnderrunCount();
+      if (++idlePasses == 20) scriptedClose();
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(playerMain(), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(underruns == 0, framesPerPass == 4096);
+    EXPECT_NE(said.find(", " + std::to_string(underruns) + " sound underruns\n"), std::string::npos) << said;
+  }
+  unsetenv("ZUNK_LOOP_STATS");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ class SidPlayback : public ::testing::Test {
   void TearDown() override {
     stopPlayback();
     stopOfflineSound();
+    sidSetEmulatorTimeLimit(1000);
   }
   // Writes one package holding `tune` and starts its song.
   void startTune(const std::vector<std::uint8_t>& tune) {
@@ -62,7 +63,6 @@ TEST_F(SidPlayback, TheRingFeedsItsBlocksInOrder) {
   EXPECT_EQ(MIDASgetStreamBytesBuffered(player.streamHandle), 0u);
   for (int step = 0; step < 6; ++step) {
     EXPECT_EQ(sidRingOffset(), (step % 4) * 16384) << step;
-    ASSERT_TRUE(sidAwaitRenders());
     std::vector<std::int16_t> block(8192);
     std::memcpy(block.data(), sidRingBlock(step % 4), 16384);
     pumpSidStream();
@@ -149,6 +149,61 @@ TEST_F(SidPlayback, ReadsNoMoreThanTheSongBufferHolds) {
   EXPECT_EQ(player.sidActive, 1);
 }
 
+// A PSID tune at $1000 made of an init routine and a play routine that follows it.
+std::vector<std::uint8_t> codeTune(const std::vector<std::uint8_t>& init, const std::vector<std::uint8_t>& play) {
+  auto tune = psidHeader(2, 0x7C, 0x1000, 0x1000, 0x1000 + static_cast<int>(init.size()));
+  tune.insert(tune.end(), init.begin(), init.end());
+  tune.insert(tune.end(), play.begin(), play.end());
+  return tune;
+}
+
+// libsidplay1 runs a tune's 6510 code until it returns, with no limit of its own: each of these
+// tunes hung the player's thread, window and all, for ever (found by hand-made inputs while the SID
+// fuzz target was written; the fuzzer makes such loops within seconds). Now the call is broken off,
+// the tune plays silence, one line says why, and the next tune plays as usual.
+TEST_F(SidPlayback, CodeThatNeverReturnsIsBrokenOff) {
+  sidSetEmulatorTimeLimit(50);
+  const std::vector<std::uint8_t> returns = {0x60};  // RTS
+  const std::vector<std::uint8_t> initClearsCount = {0xA9, 0x00, 0x85, 0xFB, 0x85, 0xFC, 0x60};  // count = 0
+  // Counts its calls at $FB/$FC and loops for ever at the 512th: it passes the engine's 500 calls at
+  // start-up (the song starts again after them) and hangs in a later block of the main loop's pump.
+  const std::vector<std::uint8_t> hangsAt512 = {0xE6, 0xFB, 0xD0, 0x02, 0xE6, 0xFC, 0xA5, 0xFC, 0xC9, 0x02,
+                                                0x90, 0x03, 0x4C, 0x13, 0x10, 0x60};
+  const struct Case {
+    const char* name;
+    std::vector<std::uint8_t> tune;
+  } cases[] = {{"init jumps to itself", codeTune({0x4C, 0x00, 0x10}, returns)},
+               {"play jumps to itself", codeTune(returns, {0x4C, 0x01, 0x10})},
+               {"play loops from its 512th call", codeTune(initClearsCount, hangsAt512)}};
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    startTune(c.tune);
+    MIDASsetStreamVolume(player.streamHandle, 64);
+    for (int block = 0; block < 80; ++block) {
+      pumpSidStream();
+      renderFrames(8192);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
+    EXPECT_NE(said.find("never returns"), std::string::npos) << c.name << ": " << said;
+    pumpSidStream();
+    EXPECT_EQ(rms(renderFrames(8192)), 0.0) << c.name;
+    EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - SID") << c.name;
+    stopSidSong();
+
+    startTune(toneTune({440.0}, 1));
+    MIDASsetStreamVolume(player.streamHandle, 64);
+    std::vector<std::int16_t> sound;
+    for (int i = 0; i < 4; ++i) {
+      pumpSidStream();
+      const auto part = renderFrames(8192);
+      sound.insert(sound.end(), part.begin(), part.end());
+    }
+    EXPECT_NEAR(zeroCrossingFrequency(sound, player.mixRate), 440.0, 10.0) << "after " << c.name;
+    stopSidSong();
+  }
+}
+
 TEST_F(SidPlayback, RealTunePlays) {
   const auto tune = readFile(std::string(ZUNK_MEDIA_DIR) + "/consult.sid");
   ASSERT_FALSE(tune.empty());
@@ -158,7 +213,6 @@ TEST_F(SidPlayback, RealTunePlays) {
   MIDASsetStreamVolume(player.streamHandle, 64);
   std::vector<std::int16_t> sound;
   for (int i = 0; i < 8; ++i) {
-    ASSERT_TRUE(sidAwaitRenders());
     pumpSidStream();
     const auto part = renderFrames(8192);
     sound.insert(sound.end(), part.begin(), part.end());

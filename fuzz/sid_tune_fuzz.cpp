@@ -1,0 +1,58 @@
+// Fuzz target: any bytes as a SID song of a package, played the way the player plays it. checkSidTune
+// decides; a tune that passes goes to libsidplay1 (built from memory, initialised, 64 KB rendered
+// ahead) and the main loop's pump feeds and renders a few more blocks while the offline mixer drains
+// the stream. The emulator trusts its input, so nothing that passes the check may crash it, make it
+// read outside its buffers, or hang it (libFuzzer's -timeout finds a hang).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/player_state.h"
+#include "audio/sid_playback.h"
+#include "platform/sound.h"
+#include "platform/sound_control.h"
+#include "work_folder.h"
+
+namespace {
+
+constexpr const char* songFile = "song.znk";
+constexpr int pumpedBlocks = 4;
+constexpr int blockFrames = 8192;  // one 16384-byte block of 16-bit mono at the mixing rate
+
+bool startSound() {
+  enterWorkFolder("sid");
+  // Code that never returns is broken off sooner than in the player, so that such inputs stay cheap;
+  // one the watchdog cannot break off still ends in libFuzzer's -timeout.
+  sidSetEmulatorTimeLimit(50);
+  soundUseOfflineDriver(44100);
+  MIDASstartup();
+  MIDASconfig();
+  MIDASinit();
+  player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
+  MIDASstartBackgroundPlay(0);
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool started = startSound();
+  (void)started;
+  static std::vector<std::int16_t> frames(static_cast<std::size_t>(blockFrames) * 2);
+  std::FILE* file = std::fopen(songFile, "wb");
+  if (!file) return 0;
+  if (size) std::fwrite(data, 1, size, file);
+  std::fclose(file);
+
+  const auto length = static_cast<std::int32_t>(size);
+  player.songBuffer.assign(size, 0);
+  startSidSong(songFile, 0, length);
+  if (!player.sidActive) std::abort();
+  for (int i = 0; i < pumpedBlocks; ++i) {
+    pumpSidStream();
+    soundRenderOffline(frames.data(), blockFrames);
+  }
+  stopSidSong();
+  return 0;
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The real player in a folder it cannot write to (a read-only bind mount of its own, which stops
+# root as well): temp.mod cannot be made, so the first module does not play and one line on stderr
+# says so; the window stays, a SID song (which needs no file) plays, closing ends it with status 0,
+# and the folder is as it was. Needs a mount namespace (unshare -m, as root): skipped without one.
+source "$(dirname "$0")/lib.sh"
+probe="$WORK/probe"
+mkdir -p "$probe"
+if ! unshare -m sh -c "mount --bind '$probe' '$probe' && mount -o remount,bind,ro '$probe' && ! touch '$probe/x'" 2>/dev/null; then
+  echo "SKIP: no read-only bind mount here (needs root and unshare -m)"
+  exit 77
+fi
+start_display
+use_disk_audio
+export ZUNK_SOUND_SETUP=default
+
+folder=$(make_folder "$ZUNK_BUILD/fixture-disk")
+before=$(cd "$folder" && sha256sum * | sort)
+(exec unshare -m sh -c "mount --bind '$folder' '$folder' && mount -o remount,bind,ro '$folder' && cd '$folder' &&
+   exec '$ZUNK' >'$WORK/player.out' 2>'$WORK/player.err'") &
+PLAYER_PID=$!
+id=$(wait_window zunk) || fail "no window"
+
+note "the first module cannot be copied to temp.mod: it does not play, and the player says why"
+wait_title "$id" "^ZUNK! Musicdisk - $"
+sleep 1
+said=$(grep '^zunk:' "$WORK/player.err" || true)
+[ "$(grep -c . <<<"$said")" = 1 ] || fail "expected one line on stderr, got: $said"
+grep -q 'temp.mod.*Read-only file system' <<<"$said" || fail "the line does not say why: $said"
+note "said: $said"
+
+note "the window goes on: the SID package's icon dropped on the record plays"
+pointer_drag "$id" 87 22 116 172
+wait_title "$id" "^ZUNK! Musicdisk - SID$"
+sleep 1
+mark=$(sound_mark)
+sleep 1
+sound_check "$mark" gt 0.01 "the SID tune"
+
+note "closing ends the player with status 0; the folder is as it was"
+close_window "$id"
+wait_exit 10
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+[ "$(grep -c '^zunk:' "$WORK/player.err")" = 1 ] || fail "more said on stderr: $(cat "$WORK/player.err")"
+[ "$(cd "$folder" && sha256sum * | sort)" = "$before" ] || fail "the folder changed: $(ls "$folder")"
+echo "PASS"
