@@ -25,6 +25,8 @@ struct Watchdog {
   bool stopping = false;
   bool armed = false;
   bool tripped = false;
+  bool idle = false;           // waiting for an arm, with no deadline to wake it
+  Clock::time_point waitingUntil;  // otherwise, the deadline it sleeps until
   std::uint64_t call = 0;  // counts the arms, so that a flood never outlasts the call it was for
   Clock::time_point deadline;
 
@@ -65,11 +67,14 @@ void watch() {
   std::unique_lock<std::mutex> held(w.lock);
   while (!w.stopping) {
     if (!w.armed) {
+      w.idle = true;
       w.wake.wait(held);
+      w.idle = false;
       continue;
     }
     if (Clock::now() < w.deadline) {
-      w.wake.wait_until(held, w.deadline);
+      w.waitingUntil = w.deadline;
+      w.wake.wait_until(held, w.waitingUntil);
       continue;
     }
     // The flood runs under the lock, so that once the call has been disarmed none is under way.
@@ -88,6 +93,7 @@ void watch() {
 
 void sidWatchdogArm(std::int32_t milliseconds) {
   Watchdog& w = watchdog();
+  bool wakeNeeded = false;
   {
     std::lock_guard<std::mutex> held(w.lock);
     w.armed = true;
@@ -95,8 +101,12 @@ void sidWatchdogArm(std::int32_t milliseconds) {
     ++w.call;
     w.deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     if (!w.thread.joinable()) w.thread = std::thread(watch);
+    // A watchdog already asleep until an earlier deadline wakes then and finds the new one; only an
+    // idle one, or one asleep past the new deadline, needs waking. So one block after another costs
+    // an uncontended lock, not a wake-up of another thread.
+    wakeNeeded = w.idle || w.deadline < w.waitingUntil;
   }
-  w.wake.notify_one();
+  if (wakeNeeded) w.wake.notify_one();
 }
 
 bool sidWatchdogDisarm() {
