@@ -68,7 +68,7 @@ std::int32_t readSong(const char* fileName, std::int32_t offset, std::int32_t le
 
 // Why the song cannot be played, or null when it can: read whole, and a tune the emulator may load.
 const char* refusal(std::int32_t got, std::int32_t length) {
-  if (got < 0) return "in a package that cannot be opened";
+  if (got < 0) return "the package cannot be opened";
   if (got < length) return "cut short by the end of its package";
   const char* why = nullptr;
   return checkSidTune(player.songBuffer.data(), got, &why) ? nullptr : why;
@@ -77,7 +77,7 @@ const char* refusal(std::int32_t got, std::int32_t length) {
 // The tune falls silent for good: the ring plays out as zeros and the emulator is not called again.
 void silence(const char* why) {
   tunePlayable = false;
-  std::fprintf(stderr, "zunk: %s: song at %d is %s; playing silence\n", playingFile, playingOffset, why);
+  std::fprintf(stderr, "zunk: %s: SID song at %d: %s; playing silence\n", playingFile, playingOffset, why);
   std::memset(sidRing, 0, ringBytes);
 }
 
