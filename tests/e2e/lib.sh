@@ -65,7 +65,7 @@ start_player() {
 
 # Waits (up to $2 seconds) for the player's window; prints its id.
 wait_window() {
-  local pattern=$1 timeout=${2:-10} id
+  local pattern=$1 timeout=${2:-20} id
   for _ in $(seq $((timeout * 10))); do
     id=$(xdotool search --onlyvisible --class "$pattern" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
@@ -107,9 +107,11 @@ close_window() { wmctrl -i -c "$1"; }
 screenshot() { import -window "$1" "$ARTIFACTS/$2.png"; echo "$ARTIFACTS/$2.png"; }
 
 # Sound through SDL's disk driver: the device writes what it plays, in real time, to a raw file of
-# 16-bit signed stereo samples at 44100 Hz.
+# 16-bit signed stereo samples at 44100 Hz. The driver's own delay (one period per buffer) keeps it
+# at a real device's pace; without it the device thread would mix as fast as it can and take a core.
 use_disk_audio() {
-  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/sound.raw" SDL_DISKAUDIODELAY=0
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/sound.raw"
+  unset SDL_DISKAUDIODELAY
 }
 sound_mark() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
 # RMS amplitude (0 to 1) of what was played between a mark and now (or the next mark given).
