@@ -32,11 +32,7 @@ void startOnDisk(int package) {
     player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
     loadSkin();
     scanPackages();
-    soundUseOfflineDriver();
-    MIDASstartup();
-    MIDASconfig();
-    MIDASinit();
-    player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
+    player.mixRate = soundStartOffline();
     started = true;
   }
   openPackage(package);

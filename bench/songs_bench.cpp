@@ -91,12 +91,7 @@ bool prepareFolder() {
 
 void startOfflineLayer() {
   soundReset();
-  soundUseOfflineDriver(rate);
-  MIDASstartup();
-  MIDASconfig();
-  MIDASinit();
-  player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
-  MIDASstartBackgroundPlay(0);
+  player.mixRate = soundStartOffline(rate);
 }
 
 void stopOfflineLayer() {

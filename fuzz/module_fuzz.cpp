@@ -20,11 +20,7 @@ constexpr int periodFrames = 1024;
 
 bool startSound() {
   enterWorkFolder("module");
-  soundUseOfflineDriver(44100);
-  MIDASstartup();
-  MIDASconfig();
-  MIDASinit();
-  MIDASstartBackgroundPlay(0);
+  soundStartOffline(44100);
   return true;
 }
 

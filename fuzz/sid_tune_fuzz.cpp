@@ -25,12 +25,7 @@ bool startSound() {
   // Code that never returns is broken off sooner than in the player, so that such inputs stay cheap;
   // one the watchdog cannot break off still ends in libFuzzer's -timeout.
   sidSetEmulatorTimeLimit(50);
-  soundUseOfflineDriver(44100);
-  MIDASstartup();
-  MIDASconfig();
-  MIDASinit();
-  player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
-  MIDASstartBackgroundPlay(0);
+  player.mixRate = soundStartOffline(44100);
   return true;
 }
 

@@ -25,6 +25,9 @@ struct SoundCounters {
 
 // Takes effect at the next MIDASstartup; stays chosen until soundReset.
 void soundUseOfflineDriver(int mixRate = 44100);
+// The player's sound start-up on the offline driver: soundUseOfflineDriver, MIDASstartup,
+// MIDASconfig, MIDASinit and MIDASstartBackgroundPlay; returns the mixing rate (MIDASgetOption).
+int soundStartOffline(int mixRate = 44100);
 // Interleaved 16-bit stereo, frameCount frames. Only offline, or while no driver runs.
 void soundRenderOffline(std::int16_t* frames, int frameCount);
 // Which driver MIDASinit chose (None before it and after MIDASclose).

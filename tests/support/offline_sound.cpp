@@ -8,12 +8,7 @@
 
 void startOfflineSound(int mixRate) {
   soundReset();
-  soundUseOfflineDriver(mixRate);
-  MIDASstartup();
-  MIDASconfig();
-  MIDASinit();
-  player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
-  MIDASstartBackgroundPlay(0);
+  player.mixRate = soundStartOffline(mixRate);
 }
 
 void stopOfflineSound() {

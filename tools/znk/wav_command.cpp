@@ -115,11 +115,7 @@ bool render(const WavRequest& r, std::vector<std::int16_t>& samples,
   resetPlayerState();
   scriptedReset();
   player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "ZUNK! Musicdisk", windowProc);
-  soundUseOfflineDriver();
-  MIDASstartup();
-  MIDASconfig();
-  MIDASinit();
-  player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
+  player.mixRate = soundStartOffline();
   rate = static_cast<std::uint32_t>(player.mixRate);
 
   // The folder holds the package alone, so the catalog is that one package, read as start-up reads it.

@@ -12,3 +12,12 @@ void soundRenderOffline(std::int16_t* frames, int frameCount) {
   if (soundLayer.background || !frames || frameCount <= 0) return;
   mixerRender(frames, frameCount);
 }
+
+int soundStartOffline(int mixRate) {
+  soundUseOfflineDriver(mixRate);
+  MIDASstartup();
+  MIDASconfig();
+  MIDASinit();
+  MIDASstartBackgroundPlay(0);
+  return MIDASgetOption(MIDAS_OPTION_MIXRATE);
+}
