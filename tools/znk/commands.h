@@ -27,5 +27,8 @@ int wavCommand(const Arguments& arguments);
 // Prints "znk: <what>" on stderr and returns 1, for one-line errors.
 int fail(const std::string& what);
 bool wantsHelp(const Arguments& arguments);
+// Splits the arguments of a command that takes only --force (-f) into that flag and its operands;
+// false, having said so, on any other option.
+bool forceAndOperands(const char* command, const Arguments& arguments, bool& force, Arguments& operands);
 // A whole decimal number from minimum to maximum, as an option's value must be.
 bool parseNumber(const std::string& text, long long minimum, long long maximum, long long& value);

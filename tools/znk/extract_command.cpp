@@ -66,15 +66,8 @@ std::vector<std::uint32_t> pictureBody(const std::vector<std::uint8_t>& file, co
 
 int extractCommand(const Arguments& arguments) {
   bool force = false;
-  std::vector<std::string> positional;
-  for (const std::string& a : arguments) {
-    if (a == "--force" || a == "-f")
-      force = true;
-    else if (a.size() > 1 && a[0] == '-')
-      return fail("extract: unknown option '" + a + "'");
-    else
-      positional.push_back(a);
-  }
+  Arguments positional;
+  if (!forceAndOperands("extract", arguments, force, positional)) return 1;
   if (positional.size() != 2) return fail("extract: name one package and the folder to extract it into");
   const std::string& packageName = positional[0];
   const std::string& folder = positional[1];

@@ -73,6 +73,22 @@ int fail(const std::string& what) {
   return 1;
 }
 
+bool forceAndOperands(const char* command, const Arguments& arguments, bool& force, Arguments& operands) {
+  force = false;
+  operands.clear();
+  for (const std::string& a : arguments) {
+    if (a == "--force" || a == "-f") {
+      force = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      fail(std::string(command) + ": unknown option '" + a + "'");
+      return false;
+    } else {
+      operands.push_back(a);
+    }
+  }
+  return true;
+}
+
 bool wantsHelp(const Arguments& arguments) {
   for (const std::string& a : arguments)
     if (a == "--help" || a == "-h") return true;

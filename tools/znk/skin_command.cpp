@@ -93,15 +93,8 @@ int extractSkin(const std::string& input, const std::string& folder, bool force)
 
 int skinCommand(const Arguments& arguments) {
   bool force = false;
-  std::vector<std::string> positional;
-  for (const std::string& a : arguments) {
-    if (a == "--force" || a == "-f")
-      force = true;
-    else if (a.size() > 1 && a[0] == '-')
-      return fail("skin: unknown option '" + a + "'");
-    else
-      positional.push_back(a);
-  }
+  Arguments positional;
+  if (!forceAndOperands("skin", arguments, force, positional)) return 1;
   if (positional.size() == 3 && positional[0] == "build") return buildSkin(positional[1], positional[2]);
   if (positional.size() == 3 && positional[0] == "extract") return extractSkin(positional[1], positional[2], force);
   return fail("skin: use 'znk skin build DIR OUT.dat' or 'znk skin extract system.dat DIR'");
