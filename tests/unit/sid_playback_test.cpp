@@ -16,6 +16,17 @@
 
 namespace {
 
+// What the stream plays over `blocks` passes of the main loop, one block of 8192 samples each.
+std::vector<std::int16_t> pumpAndListen(int blocks) {
+  std::vector<std::int16_t> sound;
+  for (int i = 0; i < blocks; ++i) {
+    pumpSidStream();
+    const auto part = renderFrames(8192);
+    sound.insert(sound.end(), part.begin(), part.end());
+  }
+  return sound;
+}
+
 class SidPlayback : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,12 +57,7 @@ TEST_F(SidPlayback, PlaysTheTunesStartSong) {
   EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - SID");
   EXPECT_STREQ(player.titleText, "ZUNK! Musicdisk - SID");
   MIDASsetStreamVolume(player.streamHandle, 64);
-  std::vector<std::int16_t> sound;
-  for (int i = 0; i < 4; ++i) {
-    pumpSidStream();
-    const auto part = renderFrames(8192);
-    sound.insert(sound.end(), part.begin(), part.end());
-  }
+  const std::vector<std::int16_t> sound = pumpAndListen(4);
   EXPECT_GT(rms(sound), 1000.0);
   EXPECT_NEAR(zeroCrossingFrequency(sound, player.mixRate), 880.0, 10.0);
 }
@@ -211,12 +217,7 @@ TEST_F(SidPlayback, RealTunePlays) {
   ASSERT_TRUE(checkSidTune(tune.data(), static_cast<std::int32_t>(tune.size()), &why)) << why;
   startTune(tune);
   MIDASsetStreamVolume(player.streamHandle, 64);
-  std::vector<std::int16_t> sound;
-  for (int i = 0; i < 8; ++i) {
-    pumpSidStream();
-    const auto part = renderFrames(8192);
-    sound.insert(sound.end(), part.begin(), part.end());
-  }
+  const std::vector<std::int16_t> sound = pumpAndListen(8);
   EXPECT_GT(rms(sound), 300.0);
 }
 
