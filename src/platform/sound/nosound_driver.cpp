@@ -13,8 +13,18 @@ constexpr int blockFrames = 1024;  // the period of a typical device
 // A device holds a few periods; a thread this late would have let it run dry.
 constexpr int lateBlocks = 3;
 
-std::thread worker;
 std::atomic<bool> running{false};
+
+// Stops the thread if the process ends while it runs (a lost display makes Xlib call exit): a
+// std::thread still running at its destruction would abort the process instead.
+struct Worker {
+  std::thread thread;
+  ~Worker() {
+    running.store(false, std::memory_order_relaxed);
+    if (thread.joinable()) thread.join();
+  }
+};
+Worker worker;
 std::int16_t block[blockFrames * 2];
 
 void run(int rate) {
@@ -41,12 +51,12 @@ void run(int rate) {
 
 void nosoundStart(int rate) {
   if (running.exchange(true)) return;
-  worker = std::thread(run, rate);
+  worker.thread = std::thread(run, rate);
 }
 
 void nosoundStop() {
   if (!running.exchange(false)) return;
-  worker.join();
+  worker.thread.join();
 }
 
 bool nosoundRunning() { return running.load(std::memory_order_relaxed); }
