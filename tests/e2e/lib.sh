@@ -52,7 +52,8 @@ start_display() {
 make_folder() {
   local disk=$1 folder="$WORK/${2:-disk}"
   mkdir -p "$folder"
-  [ -n "$disk" ] && cp "$disk"/* "$folder"/
+  # Only the disk itself: a temp.mod left by a player that was killed in that folder is not part of it.
+  [ -n "$disk" ] && cp "$disk"/system.dat "$disk"/*.znk "$folder"/
   echo "$folder"
 }
 
