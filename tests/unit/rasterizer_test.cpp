@@ -12,19 +12,13 @@
 
 #include "render/fixed.h"
 #include "support/guarded_frame.h"
+#include "support/coordinate_texture.h"
 
 namespace {
 
 constexpr std::int32_t one = 65536;
 constexpr std::uint32_t background = 0x00ABCDEFu;
 constexpr std::uint32_t key = 0x00FF0000u;
-
-// Texel (u, v) holds v * 256 + u, so every drawn pixel tells which texel it shows.
-std::vector<std::uint32_t> coordinateTexture() {
-  std::vector<std::uint32_t> texture(65536);
-  for (std::uint32_t i = 0; i < texture.size(); ++i) texture[i] = i;
-  return texture;
-}
 
 FixedVertex vertex(double x, double y, double u = 0, double v = 0) {
   return {static_cast<std::int32_t>(x * one), static_cast<std::int32_t>(y * one),

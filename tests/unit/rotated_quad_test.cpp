@@ -12,18 +12,12 @@
 
 #include "render/rasterizer.h"
 #include "support/guarded_frame.h"
+#include "support/coordinate_texture.h"
 
 namespace {
 
 constexpr std::uint32_t background = 0x00ABCDEFu;
 constexpr std::uint32_t key = 0x00FF0000u;
-
-// Texel (u, v) holds v * 256 + u, so every drawn pixel tells which texel it shows.
-std::vector<std::uint32_t> coordinateTexture() {
-  std::vector<std::uint32_t> texture(65536);
-  for (std::uint32_t i = 0; i < texture.size(); ++i) texture[i] = i;
-  return texture;
-}
 
 std::uint32_t texel(std::uint32_t u, std::uint32_t v) { return v * 256 + u; }
 
