@@ -33,6 +33,7 @@
 #include "data/catalog.h"
 #include "data/package_writer.h"
 #include "data/skin.h"
+#include "platform/file_system.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
 #include "platform/window.h"
@@ -66,9 +67,8 @@ std::string tunePackage(std::size_t i) { return "tune-" + std::to_string(i) + ".
 // A fresh folder with the fixture disk (a skin and three packages: modules first, then a SID tune)
 // and one package per tune; it becomes the working directory.
 bool prepareFolder() {
-  char pattern[] = "/tmp/zunk-songs-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return false;
-  workFolder = pattern;
+  workFolder = temporaryFolderMake("zunk-songs-bench");
+  if (workFolder.empty()) return false;
   for (const auto& entry : std::filesystem::directory_iterator(ZUNK_FIXTURE_DISK))
     std::filesystem::copy(entry.path(), workFolder + "/" + entry.path().filename().string());
   std::filesystem::current_path(workFolder);

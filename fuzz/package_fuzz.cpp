@@ -1,15 +1,14 @@
 // Fuzz target: readPackage on any bytes. The reader must stay inside its song table and its
 // 256 x 256 texture, end its scan, and record only sizes that the file can deliver.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "data/package.h"
+#include "work_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/zunk-package-fuzz-" + std::to_string(getpid()) + ".znk";
+  static const std::string path = enterWorkFolder("package") + "/input.znk";
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return 0;
   if (size) std::fwrite(data, 1, size, file);

@@ -4,12 +4,11 @@
 //   static const std::string folder = enterWorkFolder("skin");   // once per process
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "platform/file_system.h"
 
 inline std::string& workFolderPath() {
   static std::string path;
@@ -18,9 +17,10 @@ inline std::string& workFolderPath() {
 
 // Under $TMPDIR when it is set (a RAM disk keeps campaigns with large inputs fast), else /tmp.
 inline std::string enterWorkFolder(const char* name) {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/zunk-" + name + "-fuzz-XXXXXX";
-  if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) std::abort();
+  const std::string pattern = temporaryFolderMake(std::string("zunk-") + name + "-fuzz");
+  std::error_code entered;
+  if (!pattern.empty()) std::filesystem::current_path(pattern, entered);
+  if (pattern.empty() || entered) std::abort();
   workFolderPath() = pattern;
   std::atexit([] {
     std::error_code ignored;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/file_system.h"
+
 namespace {
 
 void append32(std::vector<std::uint8_t>& out, std::uint32_t value) {
@@ -86,15 +88,14 @@ std::vector<std::uint8_t> buildPackage(const PackageContents& contents) {
 
 bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   // A short hidden name beside the target, so that even a 255-byte file name leaves room for it.
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string folder = path.substr(0, fileNameStart(path));
   const std::string temporary = folder + ".znk-" + std::to_string(std::hash<std::string>{}(path) % 1000000007u) + ".partial";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return false;
   const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const bool flushed = std::fflush(file) == 0;
   const bool closed = std::fclose(file) == 0;
-  if (!written || !flushed || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (!written || !flushed || !closed || !fileRenameReplacing(temporary, path)) {
     std::remove(temporary.c_str());
     return false;
   }

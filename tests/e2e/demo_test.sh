@@ -4,8 +4,7 @@
 # nothing moves (the deck, the strip's icons and arrows, the knob), nothing in it may be pure red,
 # and closing it must end it cleanly.
 source "$(dirname "$0")/lib.sh"
-DISK="$ZUNK_BUILD/demo-disk"
-ZNK="$ZUNK_BUILD/tools/znk/znk"
+DISK=${ZUNK_DEMO_DISK:-$ZUNK_BUILD/demo-disk}
 [ -f "$DISK/system.dat" ] || fail "no demo disk in $DISK (build the target demo_disk)"
 export ZUNK_SOUND_SETUP=nosound
 start_display

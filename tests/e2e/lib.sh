@@ -5,7 +5,10 @@ set -euo pipefail
 
 : "${ZUNK_BUILD:?set ZUNK_BUILD to the build folder}"
 : "${ZUNK_SOURCE:?set ZUNK_SOURCE to the source folder}"
-ZUNK="$ZUNK_BUILD/src/zunk"
+# The programs under test; a cross-built player is run through a wrapper (a build for Windows names
+# its wine wrappers here).
+ZUNK=${ZUNK_PLAYER:-$ZUNK_BUILD/src/zunk}
+ZNK=${ZUNK_ZNK:-$ZUNK_BUILD/tools/znk/znk}
 ARTIFACTS="$ZUNK_BUILD/test-artifacts/$(basename "$0" .sh)"
 WORK=$(mktemp -d /tmp/zunk-e2e-XXXXXX)
 mkdir -p "$ARTIFACTS"

@@ -7,7 +7,8 @@ note "a centred 400 x 300 window with the start-up's title"
 folder=$(make_folder "$ZUNK_BUILD/fixture-disk")
 start_player "$folder"
 id=$(wait_window zunk) || fail "no window"
-wait_title "$id" "^ZUNK! Musicdisk"
+# The whole start-up title, not its prefix: a slower start shows "ZUNK! Musicdisk" alone first.
+wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
 geometry=$(xwininfo -id "$id")
 X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry"); Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
 WIDTH=$(awk '/Width:/ {print $2}' <<<"$geometry"); HEIGHT=$(awk '/Height:/ {print $2}' <<<"$geometry")

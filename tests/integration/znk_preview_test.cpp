@@ -14,6 +14,7 @@
 #include "data/skin.h"
 #include "platform/window_scripted.h"
 #include "png_io.h"
+#include "support/environment.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
 
@@ -67,7 +68,7 @@ std::vector<std::uint32_t> previewPixels(const std::string& path) {
 class ZnkPreview : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZUNK_SOUND_SETUP", "nosound", 1);
+    setEnvironment("ZUNK_SOUND_SETUP", "nosound");
     std::filesystem::create_directory("disk");
     writeFile("disk/system.dat", makeSkin(colours));
     // Nine packages, so that the strip can scroll by one.

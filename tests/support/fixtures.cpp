@@ -1,17 +1,18 @@
 #include "support/fixtures.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+
+#include "platform/file_system.h"
 
 TemporaryFolder::TemporaryFolder() {
-  char pattern[] = "/tmp/zunk-test-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  path_ = made ? made : "/tmp";
+  path_ = temporaryFolderMake("zunk-test");
+  // Without a folder of its own a test would work in, and then delete, someone else's.
+  if (path_.empty()) throw std::runtime_error("cannot make a temporary folder");
   previous_ = std::filesystem::current_path().string();
   std::filesystem::current_path(path_);
 }

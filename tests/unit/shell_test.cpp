@@ -10,6 +10,7 @@
 #include "app/shell.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "support/environment.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
 #include "support/sid_tunes.h"
@@ -198,7 +199,7 @@ TEST_F(Session, CancelledSoundSetupEndsBeforeAnySongPlays) {
   c.picture = solidPicture(0x00203040);
   ASSERT_TRUE(writePackageFile("a.znk", c));
   writeFile("temp.mod", {1, 2, 3});
-  setenv("ZUNK_SOUND_SETUP", "cancel", 1);
+  setEnvironment("ZUNK_SOUND_SETUP", "cancel");
   scriptedOnIdle([] { scriptedClose(); });  // ends a player that went on regardless
   std::int32_t status = -1;
   try {
@@ -207,7 +208,7 @@ TEST_F(Session, CancelledSoundSetupEndsBeforeAnySongPlays) {
   } catch (const ScriptedExit& exit) {
     status = exit.status;
   }
-  unsetenv("ZUNK_SOUND_SETUP");
+  clearEnvironment("ZUNK_SOUND_SETUP");
   EXPECT_EQ(status, 0);
   EXPECT_EQ(scriptedTitles(), (std::vector<std::string>{"ZUNK! Musicdisk", "", "Processing a.znk", "Sound Setup In Progress..."}));
   EXPECT_EQ(player.currentPackage, nullptr);
@@ -261,7 +262,7 @@ TEST_F(Session, LoopStatisticsCountTheSoundLayersUnderruns) {
   PackageContents tune;
   tune.songs.push_back({SIDP, toneTune({440.0}, 1)});
   ASSERT_TRUE(writePackageFile("a.znk", tune));
-  setenv("ZUNK_LOOP_STATS", "1", 1);
+  setEnvironment("ZUNK_LOOP_STATS", "1");
   for (int framesPerPass : {4096, 16384}) {
     SCOPED_TRACE(framesPerPass);
     resetPlayerState();
@@ -281,7 +282,7 @@ TEST_F(Session, LoopStatisticsCountTheSoundLayersUnderruns) {
     EXPECT_EQ(underruns == 0, framesPerPass == 4096);
     EXPECT_NE(said.find(", " + std::to_string(underruns) + " sound underruns\n"), std::string::npos) << said;
   }
-  unsetenv("ZUNK_LOOP_STATS");
+  clearEnvironment("ZUNK_LOOP_STATS");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/sound.h"
 #include "platform/sound_control.h"
+#include "support/environment.h"
 #include "support/fixtures.h"
 #include "support/sound_support.h"
 
@@ -23,9 +24,9 @@ class DiskDevice : public ::testing::Test {
 
   void SetUp() override {
     soundReset();
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("ZUNK_SOUND_SETUP", "default", 1);
+    setEnvironment("SDL_AUDIODRIVER", "disk");
+    setEnvironment("SDL_DISKAUDIOFILE", file.c_str());
+    setEnvironment("ZUNK_SOUND_SETUP", "default");
     MIDASstartup();
     ASSERT_TRUE(MIDASconfig());
     MIDASinit();
@@ -36,9 +37,9 @@ class DiskDevice : public ::testing::Test {
 
   void TearDown() override {
     soundReset();
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("ZUNK_SOUND_SETUP");
+    clearEnvironment("SDL_AUDIODRIVER");
+    clearEnvironment("SDL_DISKAUDIOFILE");
+    clearEnvironment("ZUNK_SOUND_SETUP");
   }
 
   // Stops the device and reads what it wrote: interleaved 16-bit stereo.

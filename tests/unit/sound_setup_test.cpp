@@ -9,6 +9,7 @@
 
 #include "platform/sound.h"
 #include "platform/sound_control.h"
+#include "support/environment.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -35,24 +36,24 @@ class SoundSetup : public ::testing::TestWithParam<Answer> {
   TemporaryFolder folder;  // SDL's disk driver writes to a file named after the device
   void SetUp() override {
     soundReset();
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setEnvironment("SDL_DISKAUDIOFILE", "/dev/null");
     // No dialog may appear on a desktop the tests happen to run on.
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    clearEnvironment("DISPLAY");
+    clearEnvironment("WAYLAND_DISPLAY");
+    setEnvironment("SDL_VIDEODRIVER", "dummy");
   }
   void TearDown() override {
     soundReset();
-    unsetenv("ZUNK_SOUND_SETUP");
-    unsetenv("SDL_AUDIODRIVER");
+    clearEnvironment("ZUNK_SOUND_SETUP");
+    clearEnvironment("SDL_AUDIODRIVER");
   }
 };
 
 TEST_P(SoundSetup, AnswerChoosesTheDriver) {
   const Answer& c = GetParam();
-  if (c.answer) setenv("ZUNK_SOUND_SETUP", c.answer, 1);
-  else unsetenv("ZUNK_SOUND_SETUP");
-  setenv("SDL_AUDIODRIVER", c.audioDriver, 1);
+  if (c.answer) setEnvironment("ZUNK_SOUND_SETUP", c.answer);
+  else clearEnvironment("ZUNK_SOUND_SETUP");
+  setEnvironment("SDL_AUDIODRIVER", c.audioDriver);
   if (c.offline) soundUseOfflineDriver(22050);
 
   testing::internal::CaptureStderr();

@@ -9,6 +9,7 @@
 
 #include "platform/sound.h"
 #include "platform/sound_control.h"
+#include "support/environment.h"
 #include "support/fixtures.h"
 #include "support/sound_support.h"
 
@@ -27,9 +28,9 @@ class WhileADriverMixes : public ::testing::TestWithParam<Driver> {
   TemporaryFolder folder;
   void SetUp() override {
     soundReset();
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", (folder.path() + "/played.raw").c_str(), 1);
-    setenv("ZUNK_SOUND_SETUP", GetParam().answer, 1);
+    setEnvironment("SDL_AUDIODRIVER", "disk");
+    setEnvironment("SDL_DISKAUDIOFILE", (folder.path() + "/played.raw").c_str());
+    setEnvironment("ZUNK_SOUND_SETUP", GetParam().answer);
     MIDASstartup();
     ASSERT_TRUE(MIDASconfig());
     MIDASinit();
@@ -39,9 +40,9 @@ class WhileADriverMixes : public ::testing::TestWithParam<Driver> {
   void TearDown() override {
     MIDASstopBackgroundPlay();
     soundReset();
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("ZUNK_SOUND_SETUP");
+    clearEnvironment("SDL_AUDIODRIVER");
+    clearEnvironment("SDL_DISKAUDIOFILE");
+    clearEnvironment("ZUNK_SOUND_SETUP");
   }
 };
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_system.h"
+
 namespace {
 
 // libpng reports errors through a callback that must not return; it jumps back to the setjmp in
@@ -174,7 +176,7 @@ bool pngWrite(const std::string& path, const PngImage& image, PngChannels channe
   }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (!written || !closed || !fileRenameReplacing(temporary, path)) {
     error = std::string("cannot write: ") + std::strerror(errno);
     std::remove(temporary.c_str());
     return false;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/file_system.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -85,7 +87,7 @@ bool writeOutputFiles(const std::string& folder, const std::vector<OutputFile>& 
     }
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (std::rename(temporaries[i].c_str(), (base / files[i].name).c_str()) != 0) {
+    if (!fileRenameReplacing(temporaries[i], (base / files[i].name).string())) {
       // Only a vanished folder or a changed file system gets here; what is renamed stays.
       error = (base / files[i].name).string() + ": cannot write: " + std::strerror(errno);
       removeAll(std::vector<std::string>(temporaries.begin() + static_cast<std::ptrdiff_t>(i), temporaries.end()));

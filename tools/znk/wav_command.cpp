@@ -22,6 +22,7 @@
 #include "commands.h"
 #include "data/catalog.h"
 #include "data/package_writer.h"
+#include "platform/file_system.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
@@ -165,12 +166,14 @@ int wavCommand(const Arguments& arguments) {
   if (!fs::is_regular_file(package, code)) return fail(request.package + ": not a package file one can read");
 
   // A folder of our own for "temp.mod"; the package is reached through a link in it.
-  char pattern[] = "/tmp/znk-wav-XXXXXX";
-  if (!mkdtemp(pattern)) return fail(std::string("cannot make a temporary folder: ") + std::strerror(errno));
-  const fs::path work(pattern);
+  const std::string workFolder = temporaryFolderMake("znk-wav");
+  if (workFolder.empty()) return fail(std::string("cannot make a temporary folder: ") + std::strerror(errno));
+  const fs::path work(workFolder);
   const fs::path startFolder = fs::current_path(code);
   std::error_code prepared;
   fs::create_symlink(package, work / "package.znk", prepared);
+  // Windows lets only privileged users make links: a copy in the private folder serves as well.
+  if (prepared) fs::copy_file(package, work / "package.znk", prepared);
   if (!prepared) fs::current_path(work, prepared);
 
   std::vector<std::int16_t> samples;

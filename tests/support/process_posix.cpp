@@ -1,3 +1,5 @@
+// Running programs and setting the environment on Linux and other POSIX systems.
+#include "support/environment.h"
 #include "support/run_program.h"
 
 #include <fcntl.h>
@@ -11,9 +13,10 @@ namespace {
 
 // Output goes to unlinked temporary files, so a chatty program can never block on a full pipe.
 int temporaryFile() {
-  char pattern[] = "/tmp/zunk-output-XXXXXX";
-  const int fd = mkstemp(pattern);
-  if (fd >= 0) unlink(pattern);
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/zunk-output-XXXXXX";
+  const int fd = mkstemp(pattern.data());
+  if (fd >= 0) unlink(pattern.c_str());
   return fd;
 }
 
@@ -86,3 +89,7 @@ ProgramResult runProgramOnTerminal(const std::string& program, const std::vector
   result.err = readAll(err);
   return result;
 }
+
+void setEnvironment(const char* name, const char* value) { setenv(name, value, 1); }
+
+void clearEnvironment(const char* name) { unsetenv(name); }
