@@ -212,13 +212,20 @@ TEST_F(Faults, PackageChangedUnderThePlayerThenItsSongStarted) {
 // song chosen afterwards plays. Before, a failed write still loaded temp.mod: through the link to
 // /dev/full the loader read zeros for ever.
 TEST_F(Faults, TempModCannotBeWritten) {
-  const struct Case {
+  struct Case {
     const char* name;
     std::function<void()> block;
     const char* reason;
     bool stays;
-  } cases[] = {{"a folder named temp.mod", [] { fs::create_directory(temporaryModule); }, "Is a directory", true},
-               {"a full disk", [] { fs::create_symlink("/dev/full", temporaryModule); }, "No space left", false}};
+  };
+  // Windows refuses to open a folder for writing with "access denied".
+#ifdef _WIN32
+  const char* folderInTheWay = "Permission denied";
+#else
+  const char* folderInTheWay = "Is a directory";
+#endif
+  const Case cases[] = {{"a folder named temp.mod", [] { fs::create_directory(temporaryModule); }, folderInTheWay, true},
+                        {"a full disk", [] { fs::create_symlink("/dev/full", temporaryModule); }, "No space left", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!c.stays && !fs::exists("/dev/full")) continue;

@@ -229,7 +229,7 @@ TEST_F(ZnkPackage, FailuresNameTheFileAndWriteNothing) {
   for (const Case& c : cases) {
     const ProgramResult r = znk(c.arguments);
     EXPECT_NE(r.status, 0) << c.name;
-    EXPECT_EQ(r.err.find(c.error), 0u) << c.name << ": " << r.err;
+    EXPECT_EQ(withForwardSlashes(r.err).find(c.error), 0u) << c.name << ": " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
     if (!c.mustNotExist.empty()) {
       EXPECT_FALSE(fileExists(c.mustNotExist)) << c.name;

@@ -157,7 +157,7 @@ TEST_F(ZnkSkin, FailuresNameTheFileAndWriteNothing) {
   for (const Case& c : cases) {
     const ProgramResult r = znk(c.arguments);
     EXPECT_NE(r.status, 0) << c.name;
-    EXPECT_EQ(r.err, c.error) << c.name;
+    EXPECT_EQ(withForwardSlashes(r.err), c.error) << c.name;
     EXPECT_FALSE(fileExists(c.mustNotExist)) << c.name;
   }
   EXPECT_EQ(readFile("taken/knob.png"), (Bytes{'m', 'i', 'n', 'e'}));

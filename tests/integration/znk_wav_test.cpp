@@ -64,6 +64,9 @@ TEST(ZnkWav, RendersModulesAndSidTunesAtTheLengthAskedFor) {
 }
 
 TEST(ZnkWav, DrawsItsProgressOnATerminal) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a pseudo-terminal";
+#endif
   TemporaryFolder folder;
   ASSERT_NO_FATAL_FAILURE(createSongs());
   const ProgramResult r = runProgramOnTerminal(ZNK_BINARY, {"wav", "songs.znk", "1", "song.wav", "--seconds", "4"});

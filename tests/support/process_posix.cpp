@@ -90,6 +90,8 @@ ProgramResult runProgramOnTerminal(const std::string& program, const std::vector
   return result;
 }
 
+std::string withForwardSlashes(std::string text) { return text; }
+
 void setEnvironment(const char* name, const char* value) { setenv(name, value, 1); }
 
 void clearEnvironment(const char* name) { unsetenv(name); }

@@ -84,6 +84,12 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
 // Windows has no pseudo-terminal a test could hand a program as its stdout.
 ProgramResult runProgramOnTerminal(const std::string&, const std::vector<std::string>&) { return ProgramResult(); }
 
+std::string withForwardSlashes(std::string text) {
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  return text;
+}
+
 void setEnvironment(const char* name, const char* value) {
   _putenv_s(name, value);
   SetEnvironmentVariableA(name, value);
