@@ -3,7 +3,7 @@
 # keyboard as a person would, without and with a window manager. Return takes the first device,
 # Escape cancels.
 source "$(dirname "$0")/lib.sh"
-PROBE="$ZUNK_BUILD/tests/e2e/sound_setup_probe"
+PROBE=${ZUNK_PROBE:-$ZUNK_BUILD/tests/e2e/sound_setup_probe}
 [ -x "$PROBE" ] || fail "no $PROBE"
 
 start_probe() {
