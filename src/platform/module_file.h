@@ -33,6 +33,7 @@ int moduleFileFinish();
 // The name the finished copy is loaded by: "temp.mod" or the private file's path.
 const char* moduleFileName();
 
-// Removes the copy if it is still the file the player made (same device and inode), and lets go of
-// temp.mod. Harmless when there is nothing to remove.
+// Ends the run's copies: removes the copy if it is still the file the player made (same device and
+// inode) and lets go of temp.mod. Harmless when there is nothing to remove. A run after it (in the
+// same process) starts afresh, its private-copy line said again the first time.
 void moduleFileRemove();

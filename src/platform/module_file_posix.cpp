@@ -243,4 +243,5 @@ void moduleFileRemove() {
   removePrivateCopy();
   letGoOfTempMod();
   current = Copy::None;
+  fallbackSaid = false;  // the run is over: a player started again in this process says it again
 }

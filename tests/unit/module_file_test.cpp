@@ -75,7 +75,6 @@ class ModuleFile : public ::testing::Test {
 // nor deleted, and every song plays from a private copy, mode 0600, that is gone when the next song
 // begins and at the end. One line says so the first time, naming what is in the way. Each case plays
 // as a player's first run would, in a child process; what it did to the folder is checked here.
-// (Runs before any other test of this file makes the line be said in this process.)
 TEST_F(ModuleFile, SomeoneElsesTempModIsLeftUntouched) {
   const std::vector<std::uint8_t> precious = {'k', 'e', 'e', 'p', '\n'};
   int otherPlayer = -1;
@@ -170,6 +169,11 @@ TEST_F(ModuleFile, TempModIsTheCopyRewrittenForEachSongAndRemovedAtTheEnd) {
   EXPECT_EQ(readFile("temp.mod"), first);
   const struct stat made = statusOf("temp.mod");
   EXPECT_EQ(made.st_mode & 0777, 0600u);
+  // Locked for the run, so that a second player here sees the file is in use.
+  const int other = open("temp.mod", O_RDONLY);
+  EXPECT_NE(flock(other, LOCK_SH | LOCK_NB), 0);
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  close(other);
   ASSERT_EQ(copySong(second), 0);
   EXPECT_STREQ(moduleFileName(), "temp.mod");
   EXPECT_EQ(readFile("temp.mod"), second) << "rewritten from its first byte, nothing of the longer song left";
