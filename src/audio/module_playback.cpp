@@ -60,6 +60,7 @@ void startModuleSong(const char* fileName, std::int32_t offset, std::int32_t len
   if (player.moduleActive) return;
   if (!copyModule(fileName, offset, length)) {
     // Nothing can play: no module reaches the later calls, and the title says nothing plays.
+    moduleFileSongStopped();
     std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - ");
     setWindowTitle(player.titleText);
     return;
@@ -82,6 +83,7 @@ void stopModuleSong() {
   player.moduleActive = 0;
   MIDASstopModule(player.modulePlayHandle);
   MIDASfreeModule(player.moduleHandle);
+  moduleFileSongStopped();
 }
 
 void stopPlayback() {

@@ -4,6 +4,7 @@
 //   for each block: if (int e = moduleFileWrite(bytes, n)) { ...the partial copy is already gone... }
 //   if (int e = moduleFileFinish()) { ...as for a write... }
 //   MIDASloadModule(moduleFileName());
+//   moduleFileSongStopped();                // a private copy goes with its song
 //   moduleFileRemove();                     // at shutdown; also run at exit() by itself
 //
 // The copy is "temp.mod" in the working folder when the player can make that file its own: it is
@@ -32,6 +33,10 @@ int moduleFileFinish();
 
 // The name the finished copy is loaded by: "temp.mod" or the private file's path.
 const char* moduleFileName();
+
+// The song copied last has stopped: its private copy, if it had one, is removed now, whatever plays
+// next (temp.mod stays for the next module song).
+void moduleFileSongStopped();
 
 // Ends the run's copies: removes the copy if it is still the file the player made (same device and
 // inode) and lets go of temp.mod. Harmless when there is nothing to remove. A run after it (in the

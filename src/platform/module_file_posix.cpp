@@ -239,6 +239,10 @@ int moduleFileFinish() {
 
 const char* moduleFileName() { return current == Copy::TempMod ? temporaryModule : privateCopy.path; }
 
+void moduleFileSongStopped() {
+  if (current == Copy::Private) abandonCopy();
+}
+
 void moduleFileRemove() {
   removePrivateCopy();
   letGoOfTempMod();

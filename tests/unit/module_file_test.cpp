@@ -120,6 +120,9 @@ TEST_F(ModuleFile, SomeoneElsesTempModIsLeftUntouched) {
       if (name == previous) wrong += "the same name twice; ";
       previous = name;
     }
+    moduleFileSongStopped();  // a SID song next, say
+    if (privateCopies() != 0) wrong += "the copy outlives its song; ";
+    if (copySong(moduleBytes(100, 3)) != 0) return "the third copy failed";
     moduleFileRemove();
     if (privateCopies() != 0) wrong += "a copy is left at the end; ";
     return wrong;
@@ -179,6 +182,8 @@ TEST_F(ModuleFile, TempModIsTheCopyRewrittenForEachSongAndRemovedAtTheEnd) {
   EXPECT_EQ(readFile("temp.mod"), second) << "rewritten from its first byte, nothing of the longer song left";
   EXPECT_EQ(statusOf("temp.mod").st_ino, made.st_ino);
   EXPECT_EQ(privateCopies(), 0u);
+  moduleFileSongStopped();
+  EXPECT_EQ(readFile("temp.mod"), second) << "temp.mod stays between songs";
   moduleFileRemove();
   EXPECT_FALSE(fs::exists(fs::symlink_status("temp.mod")));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
