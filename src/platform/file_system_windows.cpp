@@ -6,25 +6,11 @@
 #include <cstdio>
 
 #include "platform/file_system.h"
+#include "platform/windows_error.h"
 
 namespace {
 
-// The C library's errno for a failed Windows call, so callers report it as on POSIX.
-void setErrnoFromLastError() {
-  switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: errno = EACCES; break;
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS: errno = EEXIST; break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
-    case ERROR_NOT_SAME_DEVICE: errno = EXDEV; break;
-    default: errno = EIO; break;
-  }
-}
+void setErrnoFromLastError() { errno = windowsErrorNumber(); }
 
 }  // namespace
 

@@ -3,9 +3,11 @@
 // a disk that fills up, no skin, a package whose every song is bad. In every case the loop goes on presenting
 // frames until the window is closed, each fault is one line on stderr, the exit status is 0, and the
 // folder ends as it was: nothing lost, nothing written but temp.mod (gone again at the end).
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -226,14 +228,17 @@ TEST_F(Faults, SomeoneElsesTempModIsLeftAloneAndModulesPlay) {
     std::function<void()> make;
     const char* words;
   } cases[] = {{"a folder", [] { fs::create_directory(temporaryModule); }, "a folder has that name"},
+               {"a hard link", [&] { writeFile("notes", precious); fs::create_hard_link("notes", temporaryModule); },
+                "a file with other links has that name"},
+#ifndef _WIN32  // Windows lets only administrators make symbolic links, and has no FIFOs
                {"a link to a file of the disk", [&] { writeFile("notes", precious); fs::create_symlink("notes", temporaryModule); },
                 "a symbolic link has that name"},
                {"a dangling link", [] { fs::create_symlink("autostart/evil.desktop", temporaryModule); },
                 "a symbolic link has that name"},
                {"a link to /dev/full", [] { fs::create_symlink("/dev/full", temporaryModule); }, "a symbolic link has that name"},
-               {"a hard link", [&] { writeFile("notes", precious); fs::create_hard_link("notes", temporaryModule); },
-                "a file with other links has that name"},
-               {"a FIFO", [] { ASSERT_EQ(mkfifo(temporaryModule, 0644), 0); }, "a FIFO has that name"}};
+               {"a FIFO", [] { ASSERT_EQ(mkfifo(temporaryModule, 0644), 0); }, "a FIFO has that name"},
+#endif
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
@@ -258,6 +263,7 @@ TEST_F(Faults, SomeoneElsesTempModIsLeftAloneAndModulesPlay) {
 // The disk fills up while the first module is copied (a file size limit makes writes past 64 KB
 // fail): one line says so, the partial copy is gone at once rather than at the next song or the end,
 // and a SID song chosen afterwards plays.
+#ifndef _WIN32  // a file size limit is POSIX's
 TEST_F(Faults, AFullDiskLeavesNoPartialCopy) {
   writeFile("system.dat", makeSkin());
   ASSERT_TRUE(writePackageFile("a.znk", packageOf({{PTR2, readFile(mediaPath("horizon.mod"))}, goodTune()}, 0x00336699)));
@@ -280,6 +286,7 @@ TEST_F(Faults, AFullDiskLeavesNoPartialCopy) {
   EXPECT_EQ(player.currentSong, 1);
   EXPECT_GT(s.loudnessAfterTheLastStep, 100.0) << "the SID song does not play";
 }
+#endif
 
 TEST_F(Faults, NoSkin) {
   ASSERT_TRUE(writePackageFile("a.znk", packageOf({goodModule(), goodTune()}, 0x00336699)));

@@ -12,6 +12,7 @@
 #include "audio/module_playback.h"
 #include "data/catalog.h"
 #include "data/skin.h"
+#include "platform/module_file.h"
 #include "platform/window_scripted.h"
 #include "png_io.h"
 #include "support/environment.h"
@@ -49,6 +50,8 @@ std::vector<std::uint32_t> composeInProcess(const Placement& p) {
   composeFrame();
   stopPlayback();
   MIDASclose();
+  // As the player's shutdown: the module copy goes (Windows cannot delete a file still held open).
+  moduleFileRemove();
   return std::vector<std::uint32_t>(player.frameBuffer.pixels, player.frameBuffer.pixels + frameWidth * frameHeight);
 }
 

@@ -1,0 +1,7 @@
+// Quit signals on Windows (see quit_signals.h): there are no SIGHUP or SIGQUIT. Logging off and
+// closing the window reach SDL as its quit event, which closes the window already.
+#include "platform/quit_signals.h"
+
+void quitSignalsCatch() {}
+
+bool quitSignalCaught() { return false; }
