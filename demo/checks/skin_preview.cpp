@@ -28,7 +28,7 @@ using namespace demo::skin;
 void drawRings(Picture& label, int songs) {
   float step = 75.0f / static_cast<float>(songs);
   for (int i = 1; i < songs; ++i) {
-    float r = static_cast<float>(i) * step + 50.0f;
+    float r = static_cast<float>(static_cast<double>(i) * step + 50.0);
     for (float a = 0; a < 6.283185307179586; a += 0.001f) {
       double s = std::sin(static_cast<double>(a)), c = std::cos(static_cast<double>(a));
       int x = static_cast<int>(s * r + 127.5), y = static_cast<int>(c * r + 127.5);

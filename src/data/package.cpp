@@ -220,7 +220,9 @@ void drawGrooves(Package& p) {
   const float step = 75.0f / static_cast<float>(n);
   auto* bytes = reinterpret_cast<std::uint8_t*>(p.picture.pixels.get());
   for (std::int32_t i = 1; i < n; ++i) {
-    const float r = static_cast<float>(i) * step + 50.0f;
+    // A float radius with a double-precision intermediate, as every placement has: float steps would
+    // put some rings a few millionths of a pixel off (ring 10 of 82) and move a texel.
+    const float r = static_cast<float>(static_cast<double>(i) * step + 50.0);
     for (int k = 0; k < angles.count; ++k) {
       const double s = angles.sine[k];
       const int x = static_cast<int>(s * r + 127.5);

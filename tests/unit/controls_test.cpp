@@ -146,7 +146,9 @@ TEST_F(Controls, ReleasingTheArmStartsTheSongUnderIt) {
       {0.416665643f, 6, 4},  {0.416665673f, 6, 5},  {0.416666657f, 6, 5},  // about 5/12: the float of 5/12 itself is below it
       {0.374998987f, 4, 2},  {0.374999017f, 4, 3},
       {0.184998989f, 100, 36}, {0.184999004f, 100, 37},
-      {0.499999f, 2, 1},     // the last share: nothing beyond it to step up to
+      {0.499999f, 2, 1},
+      // A module's arm just short of its last song's end (not reached by a drag): no song beyond it.
+      {0.49999997f, 4, 3},   {0.49999997f, 1, 0},
       {0.0f, 1, 0},          {0.499999f, 1, 0},
   };
   for (const Case& c : cases)

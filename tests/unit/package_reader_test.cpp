@@ -220,6 +220,9 @@ TEST(PackageReader, GroovesSplitTheBandByTheSongCount) {
       {6, 3377, 0x1b518c26u,
        {{189, 127, 63}, {190, 127, untouched}, {214, 127, 63}, {215, 127, untouched}, {239, 127, 63}, {240, 127, untouched}}},
       {13, 8186, 0xe724d181u, {{181, 42, untouched}, {182, 42, 49}, {183, 42, 49}}},
+      // The radius is a float worked out in double precision: in float steps ring 10 of 82 would be
+      // 59.1463394 instead of 59.1463432, and texel (55, 63) would take shade 8.
+      {82, 40901, 0xb5a25818u, {{55, 63, 7}}},
       {100, 41092, 0x56acfafcu, {}},
   };
   for (const Case& c : cases) {
