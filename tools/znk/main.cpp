@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/player_state.h"
 #include "commands.h"
 #include "options.h"
 
@@ -163,6 +164,8 @@ bool parseNumber(const std::string& text, long long minimum, long long maximum, 
 }
 
 int main(int argc, char** argv) {
+  // The player's own code, run by preview and wav, names the tool in its messages.
+  messageName = "znk";
   int first = 1;
   // Options before the command: the ones that belong to znk as a whole.
   for (; first < argc && argv[first][0] == '-'; ++first) {
