@@ -34,7 +34,7 @@ const Command commands[] = {
      "package or left as it was.",
      createCommand},
     {"list", "znk list [--json] FILE.znk...",
-     "Lists each package's songs (index from 0, tag, kind, size, offset, title; for SID tunes the name,\n"
+     "Lists each package's songs (index counted from 0, tag, kind, size, offset, title; for SID tunes the name,\n"
      "author, released fields and the subsongs), its text chunks with the song each belongs to, its\n"
      "picture and the size of its largest song. Titles are UTF-8, as the player's window shows them.\n"
      "  -j, --json   one JSON array with an object per file\n"
@@ -54,9 +54,9 @@ const Command commands[] = {
      checkCommand},
     {"extract", "znk extract [--force] FILE.znk DIR",
      "Writes the package's songs, picture and texts into DIR (made if missing):\n"
-     "  NN-title.ext    each song, byte for byte as packed, NN its index from 00 and ext from its format\n"
+     "  NN-title.ext    each song, byte for byte as packed, NN its index counted from 00, ext from its format\n"
      "                  (mod, s3m, xm, it, sid); a song of no known format is NN-TAG.bin with its tag\n"
-     "  NN-text-K.txt   the text chunks in file order, K from 0, NN the song each belongs to\n"
+     "  NN-text-K.txt   the text chunks in file order, K counted from 0, NN the song each belongs to\n"
      "  picture.png     the label as stored (without the grooves the player draws), pure red as alpha 0\n"
      "  -f, --force     overwrite existing files; without it, nothing is written when one exists",
      extractCommand},
@@ -92,12 +92,14 @@ const Command commands[] = {
      "build checks every picture and names each one that is missing or of the wrong size, then writes\n"
      "OUT.dat through a temporary file; extract refuses existing files unless -f/--force.",
      skinCommand},
-    {"template", "znk template [--force] OUT.png",
+    {"template", "znk template [--songs N] [--force] OUT.png",
      "Writes a 256 x 256 label template: the picture is the whole face of the record, drawn as a disc of\n"
      "radius 128 (outside it is transparent). The spindle is marked at the centre, the band from radius\n"
-     "50 to 125 where the player draws one groove between each two songs is shaded, and the rings of\n"
-     "2 to 8 songs are marked in it. Paint the label inside radius 50; keep the grooves' band dark.\n"
-     "  -f, --force   overwrite OUT.png",
+     "50 to 125 where the player draws one groove between each two songs is shaded, and the rings that\n"
+     "a package of N songs gets are drawn in it as the player draws them. Paint the label inside radius\n"
+     "50 and keep the grooves' band dark.\n"
+     "  -n, --songs N   the rings of N songs, 1 to 100 (default 4)\n"
+     "  -f, --force     overwrite OUT.png",
      templateCommand},
     {"preview", "znk preview DISK-FOLDER OUT.png|- [--open N] [--song K] [--strip-offset S] [--tick T]",
      "Writes the 400 x 300 frame the player draws for DISK-FOLDER (its system.dat and *.znk files) at the\n"
