@@ -80,7 +80,7 @@ const char* refusal(std::int32_t got, std::int32_t length) {
 // The tune falls silent for good: the ring plays out as zeros and the emulator is not called again.
 void silence(const char* why) {
   tunePlayable = false;
-  std::fprintf(stderr, "zunk: %s: SID song at %d: %s; playing silence\n", playingFile, playingOffset, why);
+  std::fprintf(stderr, "%s: %s: SID song at %d: %s; playing silence\n", messageName, playingFile, playingOffset, why);
   std::memset(sidRing, 0, ringBytes);
 }
 
