@@ -4,11 +4,14 @@
 //   writeWhole(temporary); fileRenameReplacing(temporary, path);   // readers see old or new, never half
 //   folder = path.substr(0, fileNameStart(path));
 //   std::string work = temporaryFolderMake("znk-wav");              // "" when none can be made
+//   std::FILE* out = fileCreateUnique(pattern);  ... fileFlushToDisk(out) ... fileRenameReplacing(...)
+//   folderCreateUnique(pattern); ... fileExchange(newDisk, oldDisk);   // swap a whole folder in
 //
 // One backend per system: file_system_posix.cpp, file_system_windows.cpp.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 // Renames `from` to `to`, replacing a file already named `to` in one step where the system allows it
@@ -23,3 +26,18 @@ std::size_t fileNameStart(const std::string& path);
 // /tmp; Windows' GetTempPath), named after `prefix` and a unique suffix. Returns its path, or an
 // empty string with errno set.
 std::string temporaryFolderMake(const std::string& prefix);
+
+// Creates a new file, exclusively, whose name is `pattern` with its trailing "XXXXXX" made unique
+// (the name is written back), readable and writable as any file the user makes, and opens it for
+// writing in binary. Returns nullptr with errno set.
+std::FILE* fileCreateUnique(std::string& pattern);
+
+// The same for a folder, readable by this user only; returns false with errno set.
+bool folderCreateUnique(std::string& pattern);
+
+// Flushes the stream and asks the system to put its bytes on disk before it returns.
+bool fileFlushToDisk(std::FILE* file);
+
+// Swaps what the two names lead to (two folders, or two files): on Linux in one step, so there is no
+// moment when either name leads to nothing; on Windows in three renames. On failure errno says why.
+bool fileExchange(const std::string& first, const std::string& second);

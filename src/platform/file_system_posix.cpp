@@ -1,6 +1,10 @@
 // File system calls on Linux and other POSIX systems.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,4 +23,34 @@ std::string temporaryFolderMake(const std::string& prefix) {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
   return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+std::FILE* fileCreateUnique(std::string& pattern) {
+  const int descriptor = mkstemp(pattern.data());
+  if (descriptor < 0) return nullptr;
+  // mkstemp makes the file private; an output is as readable as any file the user makes.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(descriptor, 0666 & ~mask);
+  std::FILE* file = fdopen(descriptor, "wb");
+  if (!file) {
+    const int error = errno;
+    close(descriptor);
+    unlink(pattern.c_str());
+    errno = error;
+  }
+  return file;
+}
+
+bool folderCreateUnique(std::string& pattern) { return mkdtemp(pattern.data()) != nullptr; }
+
+bool fileFlushToDisk(std::FILE* file) { return std::fflush(file) == 0 && fsync(fileno(file)) == 0; }
+
+bool fileExchange(const std::string& first, const std::string& second) {
+#ifdef RENAME_EXCHANGE
+  return renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0;
+#else
+  errno = ENOSYS;
+  return false;
+#endif
 }

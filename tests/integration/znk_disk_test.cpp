@@ -145,7 +145,7 @@ TEST_F(ZnkDisk, AFailureNamesWhereAndLeavesNoFolder) {
     writeText("src/bad.toml", c.manifest);
     const ProgramResult r = znk({"disk", "src/bad.toml", "out"});
     EXPECT_EQ(r.status, 1) << c.name;
-    EXPECT_EQ(r.err.find(c.error), 0u) << c.name << ": " << r.err;
+    EXPECT_EQ(withForwardSlashes(r.err).find(c.error), 0u) << c.name << ": " << r.err;
     EXPECT_FALSE(fs::exists("out")) << c.name;
   }
   std::vector<std::string> names;

@@ -1,7 +1,6 @@
 // znk check: every problem the player would hit on a disk or in packages, found before a listener
 // hits it. Packages are read by the player's own reader (through package_survey) and the disk folder
 // is searched as the player searches it.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,14 +153,16 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 }
 
 void checkDisk(const std::string& folder, const std::vector<std::string>& names, Findings& disk) {
-  struct stat info;
+  std::error_code code;
   const std::string skin = inFolder(folder, "system.dat");
-  if (lstat(skin.c_str(), &info) != 0)
+  const std::filesystem::file_status info = std::filesystem::symlink_status(skin, code);
+  const auto size = std::filesystem::is_regular_file(info) ? std::filesystem::file_size(skin, code) : 0;
+  if (!std::filesystem::exists(info))
     disk.warnings.push_back("no system.dat: the player draws no deck, arm, knob or arrows");
-  else if (!S_ISREG(info.st_mode))
+  else if (!std::filesystem::is_regular_file(info))
     disk.warnings.push_back("system.dat is not a plain file");
-  else if (info.st_size != skinFileSize)
-    disk.warnings.push_back("system.dat has " + plural(info.st_size, "byte") + "; a skin file has " +
+  else if (size != skinFileSize)
+    disk.warnings.push_back("system.dat has " + plural(static_cast<long long>(size), "byte") + "; a skin file has " +
                             std::to_string(skinFileSize));
   if (names.empty()) disk.problems.push_back("no package files (*.znk): the player ends at once");
   if (names.size() > static_cast<std::size_t>(stripSlotCount))

@@ -3,10 +3,6 @@
 // Everything is read, checked and packed in memory first; the folder is then written under a
 // temporary name beside the target and renamed into place, so DISK-FOLDER is either the whole new
 // disk or left as it was. --force swaps an existing folder out in one rename and removes it after.
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +15,7 @@
 #include "manifest.h"
 #include "options.h"
 #include "package_assembly.h"
+#include "platform/file_system.h"
 #include "skin_build.h"
 
 namespace fs = std::filesystem;
@@ -139,7 +136,7 @@ bool writeDisk(const std::string& target, const DiskPlan& plan, bool force, std:
     }
 
   std::string pattern = (parent / ("." + name.string() + ".partial-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) {
+  if (!folderCreateUnique(pattern)) {
     error = target + ": cannot make a folder beside it: " + std::strerror(errno);
     return false;
   }
@@ -149,13 +146,13 @@ bool writeDisk(const std::string& target, const DiskPlan& plan, bool force, std:
                                  fs::perms::others_read | fs::perms::others_exec, code);
   if (ready && exists) {
     // One rename swaps the new disk in and the old one out, so no moment is without a disk.
-    ready = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0;
+    ready = fileExchange(temporary.string(), folder.string());
     if (ready) {
       fs::remove_all(temporary, code);
       return true;
     }
   } else if (ready) {
-    ready = std::rename(temporary.c_str(), folder.c_str()) == 0;
+    ready = fileRenameReplacing(temporary.string(), folder.string());
     if (ready) return true;
   }
   if (error.empty()) error = target + ": cannot put the new disk in place: " + std::strerror(errno);

@@ -1,17 +1,16 @@
 #include "streamed_output.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/file_system.h"
 
 StreamedOutput::~StreamedOutput() {
   if (file_ && !toStdout()) {
     std::fclose(file_);
-    unlink(temporary_.c_str());
+    std::remove(temporary_.c_str());
   }
 }
 
@@ -29,20 +28,9 @@ bool StreamedOutput::open(const std::string& path, std::string& error) {
   const std::filesystem::path target(path);
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
   temporary_ = (folder / ("." + target.filename().string() + ".partial-XXXXXX")).string();
-  const int descriptor = mkstemp(temporary_.data());
-  if (descriptor < 0) {
-    error = path + ": cannot write: " + std::strerror(errno);
-    return false;
-  }
-  // mkstemp makes the file private; an output is as readable as any file the user makes.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(descriptor, 0666 & ~mask);
-  file_ = fdopen(descriptor, "wb");
+  file_ = fileCreateUnique(temporary_);
   if (!file_) {
     error = path + ": cannot write: " + std::strerror(errno);
-    close(descriptor);
-    unlink(temporary_.c_str());
     return false;
   }
   return true;
@@ -68,12 +56,12 @@ bool StreamedOutput::commit(std::string& error) {
     file_ = nullptr;
     return flushed;
   }
-  bool written = !failed_ && std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
+  bool written = !failed_ && fileFlushToDisk(file_);
   const int writeError = errno;
   written = std::fclose(file_) == 0 && written;
   file_ = nullptr;
-  if (written && std::rename(temporary_.c_str(), path_.c_str()) == 0) return true;
+  if (written && fileRenameReplacing(temporary_, path_)) return true;
   error = path_ + ": cannot write: " + std::strerror(written ? errno : writeError);
-  unlink(temporary_.c_str());
+  std::remove(temporary_.c_str());
   return false;
 }
