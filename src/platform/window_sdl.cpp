@@ -2,8 +2,9 @@
 //
 // Contract notes (see window.h): the pointer is never captured, so pointer events outside the
 // client area (X11 delivers them during a press) are dropped; focus, minimise and restore become
-// WM_ACTIVATE; a close request destroys the window and delivers WM_DESTROY at once. At scale N the
-// window is 400N x 300N, the frame is enlarged into it, and pointer positions are divided by N.
+// WM_ACTIVATE; a close request (the close box, SIGTERM, SIGINT, SIGHUP, SIGQUIT) destroys the window
+// and delivers WM_DESTROY at once. At scale N the window is 400N x 300N, the frame is enlarged into
+// it, and pointer positions are divided by N.
 #include <SDL.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "platform/display_scale.h"
 #include "platform/frame_scale.h"
+#include "platform/quit_signals.h"
 #include "platform/window.h"
 #include "platform/x11_resources.h"
 
@@ -59,6 +61,7 @@ void ensureVideo() {
     std::fprintf(stderr, "zunk: needs a graphical display (DISPLAY is not set or cannot be opened)\n");
     windowExitProcess(0);
   }
+  quitSignalsCatch();
   videoReady = true;
 }
 
@@ -267,6 +270,8 @@ void windowSetTitle(WindowHandle window, const char* text) {
 }
 
 bool windowPeekMessage(WindowMessage* message) {
+  // A quit signal closes the window as SDL's quit event does; WM_DESTROY then queues WM_QUIT.
+  if (quitSignalCaught()) destroyWindow();
   for (;;) {
     if (!posted.empty()) {
       *message = posted.front();

@@ -51,7 +51,7 @@ wait_exit 10
 [ -z "$(ls "$elsewhere")" ] || fail "the starting folder gained: $(ls "$elsewhere")"
 [ ! -e "$prefix/share/zunk/demo-disk/temp.mod" ] || fail "temp.mod left in the installed disk"
 
-note "for a user who cannot write it, the installed disk still opens and its SID package plays"
+note "for a user who cannot write it, the installed disk plays all the same, modules and SID tunes"
 # As root the files' modes do not stop writing: the player then runs as nobody.
 chmod -R a-w "$prefix/share/zunk"
 as_user=()
@@ -61,12 +61,16 @@ if [ "$(id -u)" = 0 ]; then
   as_user=(runuser -u nobody --)
 fi
 (cd / && exec "${as_user[@]}" env ZUNK_SOUND_SETUP=nosound DISPLAY="$DISPLAY" "$installed" \
-   "$prefix/share/zunk/demo-disk/2-sid-sessions.znk" >"$WORK/player.out" 2>"$WORK/player.err") &
+   "$prefix/share/zunk/demo-disk" >"$WORK/player.out" 2>"$WORK/player.err") &
 PLAYER_PID=$!
 id=$(wait_window zunk) || fail "no window for the installed player on the read-only disk"
+wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
+xdotool windowactivate --sync "$id" 2>/dev/null || true
+xdotool key Next
 wait_title "$id" "^ZUNK! Musicdisk - SID$"
 close_window "$id"
 wait_exit 10
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS on the read-only disk"
+[ ! -e "$prefix/share/zunk/demo-disk/temp.mod" ] || fail "temp.mod in the read-only disk"
 chmod -R u+w "$prefix/share/zunk"
 echo "PASS"
