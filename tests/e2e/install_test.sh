@@ -20,8 +20,9 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$(identify -format %wx%h "$icon")" = "${size}x$size" ] || fail "the ${size}x$size icon is $(identify -format %wx%h "$icon")"
 done
 for f in share/man/man1/znk.1 share/bash-completion/completions/znk; do
-  [ -f "$prefix/$f" ] || note "$f is not in this source tree yet, so it is not installed"
+  [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
+bash -n "$prefix/share/bash-completion/completions/znk" || fail "znk's completion is not valid bash"
 
 note "the desktop entry, the MIME type and the manual pages pass their checkers"
 desktop-file-validate "$prefix/share/applications/zunk.desktop" || fail "desktop-file-validate"
