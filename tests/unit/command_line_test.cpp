@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "support/environment.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -43,15 +44,15 @@ Parsed parse(std::vector<std::string> words) {
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("ZUNK_SCALE");
-    unsetenv("ZUNK_UNPACED");
+    clearEnvironment("ZUNK_SCALE");
+    clearEnvironment("ZUNK_UNPACED");
     std::filesystem::create_directory("disk");
     writeFile("disk/b.znk", {1});
     writeFile("disk/notes.txt", {1});
   }
   void TearDown() override {
-    unsetenv("ZUNK_SCALE");
-    unsetenv("ZUNK_UNPACED");
+    clearEnvironment("ZUNK_SCALE");
+    clearEnvironment("ZUNK_UNPACED");
   }
   TemporaryFolder folder;
 };
@@ -155,15 +156,15 @@ TEST_F(CommandLineTest, HelpListsTheOptionsAndKeysAndVersionIsTheProjects) {
 }
 
 TEST_F(CommandLineTest, TheEnvironmentStandsInForOptionsThatAreNotGiven) {
-  setenv("ZUNK_SCALE", "3", 1);
-  setenv("ZUNK_UNPACED", "1", 1);
+  setEnvironment("ZUNK_SCALE", "3");
+  setEnvironment("ZUNK_UNPACED", "1");
   Parsed p = parse({});
   EXPECT_EQ(p.line.options.scale, 3);
   EXPECT_TRUE(p.line.options.unpaced);
   EXPECT_EQ(parse({"--scale=auto"}).line.options.scale, 0) << "the option wins";
 
-  setenv("ZUNK_SCALE", "big", 1);
-  setenv("ZUNK_UNPACED", "0", 1);
+  setEnvironment("ZUNK_SCALE", "big");
+  setEnvironment("ZUNK_UNPACED", "0");
   p = parse({});
   EXPECT_TRUE(p.line.run) << "a bad variable is not a bad command line";
   EXPECT_EQ(p.line.options.scale, 0);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/module_file.h"
+#include "support/environment.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -53,7 +54,7 @@ class ModuleFile : public ::testing::Test {
     fs::create_directory(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRuntime = old;
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setEnvironment("XDG_RUNTIME_DIR", runtime.c_str());
     fs::create_directory("disk");
     fs::create_directory("outside");
     fs::current_path("disk");
@@ -61,9 +62,9 @@ class ModuleFile : public ::testing::Test {
   void TearDown() override {
     moduleFileRemove();
     if (oldRuntime.empty())
-      unsetenv("XDG_RUNTIME_DIR");
+      clearEnvironment("XDG_RUNTIME_DIR");
     else
-      setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+      setEnvironment("XDG_RUNTIME_DIR", oldRuntime.c_str());
   }
   std::size_t privateCopies() { return static_cast<std::size_t>(std::distance(fs::directory_iterator(runtime), {})); }
 

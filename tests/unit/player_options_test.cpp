@@ -9,6 +9,7 @@
 #include "app/shell.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "support/environment.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -24,7 +25,7 @@ class PlayerOptionsTest : public ::testing::Test {
   }
   void TearDown() override {
     soundReset();
-    unsetenv("ZUNK_SOUND_SETUP");
+    clearEnvironment("ZUNK_SOUND_SETUP");
   }
   // Runs the player for a few passes, then closes its window; returns the exit status.
   std::int32_t runBriefly(const PlayerOptions& options) {
@@ -106,7 +107,7 @@ TEST_F(PlayerOptionsTest, ANamedPackageGoesOnTheTurntableFirstAndItsSlotShows) {
 
 TEST_F(PlayerOptionsTest, TheSoundOptionWinsOverTheEnvironment) {
   ASSERT_TRUE(writePackageFile("a.znk", simplePackage(1)));
-  setenv("ZUNK_SOUND_SETUP", "default", 1);
+  setEnvironment("ZUNK_SOUND_SETUP", "default");
   PlayerOptions options;
   options.soundAnswer = "cancel";
   std::int32_t status = -1;
@@ -124,13 +125,13 @@ TEST_F(PlayerOptionsTest, TheSoundOptionWinsOverTheEnvironment) {
   scriptedReset();
   soundReset();
   soundUseOfflineDriver();
-  setenv("ZUNK_SOUND_SETUP", "cancel", 1);
+  setEnvironment("ZUNK_SOUND_SETUP", "cancel");
   EXPECT_THROW(runBriefly(PlayerOptions{}), ScriptedExit);
   resetPlayerState();
   scriptedReset();
   soundReset();
   soundUseOfflineDriver();
-  unsetenv("ZUNK_SOUND_SETUP");
+  clearEnvironment("ZUNK_SOUND_SETUP");
   EXPECT_EQ(runBriefly(PlayerOptions{}), 0);
 }
 
