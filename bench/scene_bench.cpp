@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/controls.h"
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "app/scene.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"

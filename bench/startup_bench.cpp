@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "app/shell.h"
 #include "data/catalog.h"
 #include "data/package.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "audio/sid_playback.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"

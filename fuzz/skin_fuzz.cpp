@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "app/scene.h"
 #include "data/skin.h"
 #include "platform/window_scripted.h"

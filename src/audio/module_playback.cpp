@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "app/shell.h"
 #include "audio/sid_playback.h"
 #include "platform/sound.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "app/shell.h"
 #include "audio/sid_tune_check.h"
 #include "audio/sid_watchdog.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "app/shell.h"
 
 void scanPackages() {

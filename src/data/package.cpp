@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/player_state.h"
+#include "state/player_state.h"
 
 const char* const songTags[5] = {"FTR2", "STR3", "ITR2", "PTR2", "SIDP"};
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/controls.h"
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "app/shell.h"
 #include "audio/sid_playback.h"
 #include "platform/sound_control.h"

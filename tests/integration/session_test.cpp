@@ -6,7 +6,7 @@
 #include <deque>
 #include <functional>
 
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "app/shell.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"

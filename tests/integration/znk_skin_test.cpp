@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "data/skin.h"
 #include "png_io.h"
 #include "support/fixtures.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
 

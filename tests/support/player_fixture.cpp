@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/controls.h"
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "data/skin.h"
 #include "platform/window_scripted.h"
 

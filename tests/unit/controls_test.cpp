@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/controls.h"
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "platform/window_scripted.h"
 #include "support/player_fixture.h"
 

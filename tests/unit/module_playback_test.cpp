@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/controls.h"
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "data/skin.h"

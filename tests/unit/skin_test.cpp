@@ -1,7 +1,7 @@
 // The skin file: seven bare pictures at fixed offsets, and the player's initial values.
 #include <gtest/gtest.h>
 
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "data/skin.h"
 #include "support/fixtures.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/controls.h"
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "app/scene.h"
 #include "app/shell.h"
 #include "audio/module_playback.h"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/controls.h"
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "app/shell.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
