@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "app/controls.h"
-#include "state/player_state.h"
 #include "app/scene.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
@@ -15,6 +14,7 @@
 #include "platform/sound.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 
 namespace {
 

@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "app/controls.h"
-#include "state/player_state.h"
 #include "app/scene.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
@@ -37,6 +36,7 @@
 #include "platform/sound_control.h"
 #include "platform/window.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 
 // The player's one engine, defined in audio/sid_playback.cpp.
 extern emuEngine sidEngine;

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "state/player_state.h"
 #include "audio/sid_playback.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
+#include "state/player_state.h"
 #include "work_folder.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "state/player_state.h"
 #include "app/scene.h"
 #include "data/skin.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "work_folder.h"
 
 namespace {

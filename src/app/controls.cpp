@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "state/player_state.h"
 #include "app/shell.h"
 #include "audio/module_playback.h"
+#include "state/player_state.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "app/controls.h"
-#include "state/player_state.h"
 #include "app/scene.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
@@ -14,6 +13,8 @@
 #include "data/skin.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
+#include "state/player_state.h"
+#include "state/title.h"
 
 namespace {
 
@@ -32,12 +33,6 @@ void removeTemporaryModule() {
 }
 
 }  // namespace
-
-void setWindowTitle(const char* text) { windowSetTitle(player.mainWindow, text); }
-
-void formatTitle(char* buffer, const char* format, const char* text) {
-  std::snprintf(buffer, titleSize, format, text);
-}
 
 ClientRect centredClientRect(std::int32_t screenWidth, std::int32_t screenHeight) {
   ClientRect r;

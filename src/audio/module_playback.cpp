@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "state/player_state.h"
-#include "app/shell.h"
 #include "audio/sid_playback.h"
 #include "platform/sound.h"
+#include "state/player_state.h"
+#include "state/title.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "state/player_state.h"
 
 const char* const songTags[5] = {"FTR2", "STR3", "ITR2", "PTR2", "SIDP"};
 
@@ -143,7 +142,7 @@ bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks) {
   return true;
 }
 
-std::int32_t readPackage(Package& p) {
+std::int32_t readPackage(Package& p, std::uint32_t* frame) {
   std::int32_t sizes[packageMaxSongs];
   std::int32_t offsets[packageMaxSongs];
   SongKind kinds[packageMaxSongs];
@@ -178,7 +177,7 @@ std::int32_t readPackage(Package& p) {
     if (sizes[i] > largestSong) largestSong = sizes[i];
 
   // The texture is always 256 x 256: the rasterizer reads all of it whatever the chunk declared.
-  p.picture = Sprite(player.frameBuffer.pixels, Rotated, picturePixels, picturePixels);
+  p.picture = Sprite(frame, Rotated, picturePixels, picturePixels);
   std::memset(p.picture.pixels.get(), 0, picturePixels * picturePixels * 4);
   if (picture.seen) {
     readPicturePixels(picture, p.picture.pixels.get());

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "app/controls.h"
-#include "state/player_state.h"
 #include "app/shell.h"
 #include "audio/sid_playback.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
 #include "support/sid_tunes.h"

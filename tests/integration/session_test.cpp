@@ -6,10 +6,10 @@
 #include <deque>
 #include <functional>
 
-#include "state/player_state.h"
 #include "app/shell.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
 #include "support/sid_tunes.h"

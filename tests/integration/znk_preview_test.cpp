@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "app/controls.h"
-#include "state/player_state.h"
 #include "app/scene.h"
 #include "app/shell.h"
 #include "audio/module_playback.h"
@@ -14,6 +13,7 @@
 #include "data/skin.h"
 #include "platform/window_scripted.h"
 #include "png_io.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
 

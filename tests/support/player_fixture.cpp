@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "app/controls.h"
-#include "state/player_state.h"
 #include "data/skin.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 
 void freshScriptedPlayer() {
   resetPlayerState();

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/controls.h"
-#include "state/player_state.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/player_fixture.h"
 
 namespace {

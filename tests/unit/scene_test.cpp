@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "app/controls.h"
-#include "state/player_state.h"
 #include "app/scene.h"
 #include "data/skin.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/player_fixture.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "app/controls.h"
-#include "state/player_state.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "audio/sid_tune_check.h"
 #include "platform/sound.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
 #include "support/sid_tunes.h"

@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "data/package.h"
+#include "render/frame_buffer.h"
 #include "song_format.h"
 
 namespace {
@@ -51,7 +52,9 @@ bool readListing(const std::string& fileName, Listing& l) {
   l.fileName = fileName;
   if (!listChunks(fileName.c_str(), l.chunks)) return false;
   std::snprintf(l.package.fileName, packageFileNameSize, "%s", fileName.c_str());
-  l.largestSong = readPackage(l.package);
+  // The picture is never drawn here, only listed: any frame will do as its target.
+  static FrameBuffer unusedFrame;
+  l.largestSong = readPackage(l.package, unusedFrame.pixels);
   for (std::int32_t i = 0; i < l.package.songCount; ++i)
     l.titles.push_back(readTitle(fileName.c_str(), l.package.songOffset[static_cast<std::size_t>(i)],
                                  l.package.songSize[static_cast<std::size_t>(i)]));

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "app/controls.h"
-#include "state/player_state.h"
 #include "app/scene.h"
 #include "app/shell.h"
 #include "audio/module_playback.h"
@@ -23,6 +22,7 @@
 #include "picture_pixels.h"
 #include "platform/window_scripted.h"
 #include "png_io.h"
+#include "state/player_state.h"
 
 namespace {
 

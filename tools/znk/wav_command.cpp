@@ -15,7 +15,6 @@
 #include <string>
 
 #include "app/controls.h"
-#include "state/player_state.h"
 #include "app/shell.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
@@ -25,6 +24,7 @@
 #include "platform/sound.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 
 namespace fs = std::filesystem;
 
