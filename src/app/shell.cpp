@@ -21,6 +21,16 @@ namespace {
 ClientRect clientRect;
 char marqueeSlice[titleSize];
 
+// The main loop's own record: the message the last pass took (the quit message's wParam is the exit
+// status) and, for ZUNK_LOOP_STATS, its counts since start-up.
+struct LoopState {
+  WindowMessage message;
+  bool report = false;
+  std::uint32_t startTick = 0;
+  std::int64_t passes = 0, frames = 0;
+};
+LoopState loop;
+
 constexpr std::uint32_t marqueeStepTicks = 200;
 constexpr const char* temporaryModule = "temp.mod";
 constexpr std::size_t marqueeVisible = 30;
@@ -59,8 +69,8 @@ void scrollMarquee() {
   setWindowTitle(marqueeSlice);
 }
 
-std::int32_t playerMain() {
-  // Start-up, in the order the rest of the program relies on.
+void startUp(const PlayerOptions& options) {
+  loop = LoopState{};
   std::int32_t screenWidth = 0, screenHeight = 0;
   windowScreenSize(&screenWidth, &screenHeight);
   const ClientRect centred = centredClientRect(screenWidth, screenHeight);
@@ -72,6 +82,7 @@ std::int32_t playerMain() {
   scanPackages();
 
   setWindowTitle("Sound Setup In Progress...");
+  if (options.sound == SoundStart::Offline) soundUseOfflineDriver(options.offlineMixRate);
   MIDASstartup();
   if (!MIDASconfig()) windowExitProcess(0);
   MIDASinit();
@@ -80,41 +91,44 @@ std::int32_t playerMain() {
   setWindowTitle("ZUNK! Musicdisk");
   openPackage(0);
 
-  // ZUNK_LOOP_STATS asks for the loop's pass and frame counts and the sound layer's underruns on
-  // stderr at the end, for measurements.
-  const bool reportLoop = std::getenv("ZUNK_LOOP_STATS") != nullptr;
-  const std::uint32_t loopStart = windowTickCount();
-  std::int64_t passes = 0, frames = 0;
+  loop.report = std::getenv("ZUNK_LOOP_STATS") != nullptr;
+  loop.startTick = windowTickCount();
+}
 
-  // The main loop never waits: one message at most, the SID pump, then a title step or a frame.
-  WindowMessage message;
-  for (;; ++passes) {
-    if (windowPeekMessage(&message)) {
-      if (message.message == WM_QUIT) break;
-      windowDispatchMessage(message);
-    }
-    pumpSidStream();
-    if (player.minimized != 0) {
-      scrollMarquee();
-      continue;
-    }
-    if (player.currentPackage) {
-      composeFrame();
-      windowPresent(player.mainWindow, player.frameBuffer.pixels, clientRect.left, clientRect.top);
-      ++frames;
-    }
+bool runPass() {
+  if (windowPeekMessage(&loop.message)) {
+    if (loop.message.message == WM_QUIT) return false;
+    windowDispatchMessage(loop.message);
   }
+  pumpSidStream();
+  if (player.minimized != 0) {
+    scrollMarquee();
+  } else if (player.currentPackage) {
+    composeFrame();
+    windowPresent(player.mainWindow, player.frameBuffer.pixels, clientRect.left, clientRect.top);
+    ++loop.frames;
+  }
+  ++loop.passes;
+  return true;
+}
 
-  if (reportLoop) {
-    const double seconds = (windowTickCount() - loopStart) / 1000.0;
+std::int32_t shutDown() {
+  if (loop.report) {
+    const double seconds = (windowTickCount() - loop.startTick) / 1000.0;
     std::fprintf(stderr, "zunk: %lld passes, %lld frames in %.1f s (%.0f passes/s), %u sound underruns\n",
-                 static_cast<long long>(passes), static_cast<long long>(frames), seconds,
-                 seconds > 0 ? passes / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
+                 static_cast<long long>(loop.passes), static_cast<long long>(loop.frames), seconds,
+                 seconds > 0 ? loop.passes / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
   }
-
   stopPlayback();
   MIDASstopBackgroundPlay();
   MIDASclose();
   removeTemporaryModule();
-  return static_cast<std::int32_t>(message.wParam);
+  return static_cast<std::int32_t>(loop.message.wParam);
+}
+
+std::int32_t playerMain(const PlayerOptions& options) {
+  startUp(options);
+  while (runPass()) {
+  }
+  return shutDown();
 }

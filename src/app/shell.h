@@ -1,14 +1,52 @@
-// The player's shell: the entry function with start-up, the main loop and shutdown.
+// The player's shell: start-up, one pass of the main loop, and shutdown. The platform drives them,
+// so the order of start-up is written once, here:
 //
-//   int status = playerMain();   // runs until the window is closed; always returns 0
+//   startUp(options);          // window, skin, catalog, sound set-up, first package
+//   while (runPass()) {}       // false once the quit message has been taken
+//   return shutDown();         // playback and sound layer stopped, temp.mod removed; always 0
 //
+// playerMain is exactly those lines (the desktop's entry). A browser's frame callback would call
+// runPass once per frame and shutDown when it returns false. znk preview, znk wav, the benchmarks
+// and the tests start the same way on the scripted window, most with the offline sound driver.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/window.h"
 
-std::int32_t playerMain();
+// How the sound layer starts. SetupDialog: the audio library's set-up dialog, as the player asks
+// at every start (ZUNK_SOUND_SETUP answers it unattended). Offline: no device, no mixing thread and
+// no dialog; the mixer runs only when the caller pulls samples with soundRenderOffline.
+enum class SoundStart { SetupDialog, Offline };
+
+// What a pass does between frames. Unpaced is the loop as designed: a pass never waits and takes
+// at most one message. (A paced loop, which waits for the next event or frame and takes every
+// pending message before drawing, is the value to add beside it.)
+enum class LoopPacing { Unpaced };
+
+struct PlayerOptions {
+  SoundStart sound = SoundStart::SetupDialog;
+  std::int32_t offlineMixRate = 44100;  // with SoundStart::Offline
+  LoopPacing pacing = LoopPacing::Unpaced;
+};
+
+// The player's start-up, in the order the rest of the program relies on; it ends with the first
+// package on the turntable and its first song playing. A cancelled set-up dialog ends the process
+// at once with status 0 (windowExitProcess).
+void startUp(const PlayerOptions& options);
+
+// One pass of the main loop: at most one message (false, doing nothing else, when it is the quit
+// message), the SID pump, then a title step while minimised or else a frame composed and
+// presented (none while no package is open).
+bool runPass();
+
+// Stops playback and the sound layer and removes temp.mod; returns the quit message's wParam, the
+// exit status. With ZUNK_LOOP_STATS set in the environment at start-up, first prints the loop's
+// counts on stderr.
+std::int32_t shutDown();
+
+// Runs the player until the window is closed; always returns 0.
+std::int32_t playerMain(const PlayerOptions& options = {});
 
 // A 400 x 300 client rectangle centred on a screen of the given size.
 ClientRect centredClientRect(std::int32_t screenWidth, std::int32_t screenHeight);
