@@ -27,7 +27,7 @@ struct LoopState {
   WindowMessage message;
   bool report = false;
   std::uint32_t startTick = 0;
-  std::int64_t passes = 0, frames = 0;
+  std::int64_t passes = 0, frames = 0, skippedFrames = 0;
 };
 LoopState loop;
 
@@ -105,8 +105,10 @@ bool runPass() {
     scrollMarquee();
   } else if (player.currentPackage) {
     composeFrame();
-    windowPresent(player.mainWindow, player.frameBuffer.pixels, clientRect.left, clientRect.top);
-    ++loop.frames;
+    if (windowPresent(player.mainWindow, player.frameBuffer.pixels, clientRect.left, clientRect.top))
+      ++loop.frames;
+    else
+      ++loop.skippedFrames;
   }
   ++loop.passes;
   return true;
@@ -115,8 +117,9 @@ bool runPass() {
 std::int32_t shutDown() {
   if (loop.report) {
     const double seconds = (windowTickCount() - loop.startTick) / 1000.0;
-    std::fprintf(stderr, "zunk: %lld passes, %lld frames in %.1f s (%.0f passes/s), %u sound underruns\n",
-                 static_cast<long long>(loop.passes), static_cast<long long>(loop.frames), seconds,
+    std::fprintf(stderr, "zunk: %lld passes, %lld frames (%lld skipped) in %.1f s (%.0f passes/s), %u sound underruns\n",
+                 static_cast<long long>(loop.passes), static_cast<long long>(loop.frames),
+                 static_cast<long long>(loop.skippedFrames), seconds,
                  seconds > 0 ? loop.passes / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
   }
   stopPlayback();

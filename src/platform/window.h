@@ -14,6 +14,25 @@
 // Messages carry Windows-style packing: pointer messages have x in the low and y in the high 16 bits
 // of lParam; WM_ACTIVATE has the minimised state in the high 16 bits of wParam. The window does not
 // capture the pointer, so pointer messages arrive only while the pointer is over the client area.
+//
+// What each call does when it cannot do its work (every backend does the same):
+//   windowScreenSize       no display to open: as windowCreate. The desktop's size unknown: 400 x 300,
+//                          which puts the window at the screen's top-left, and one line on stderr.
+//   windowCreate           no display, or the window cannot be made: one line on stderr, then the
+//                          process ends at once with status 0, the player's one exit status
+//                          (windowExitProcess; the program's shutdown does not run).
+//   windowShow             a null or destroyed window: nothing. No window manager to report the
+//                          frame's borders: after about 300 ms the window is placed as asked.
+//   windowClientRect       a null window: an empty rectangle.
+//   windowSetTitle         a null or destroyed window: nothing.
+//   windowPeekMessage      cannot fail: false when nothing is pending.
+//   windowDispatchMessage  a message for no window, a destroyed one or one without a procedure:
+//                          nothing, and 0.
+//   windowPresent          the frame cannot be shown (no window, no surface, a surface that is not
+//                          32 bits a pixel, an update that fails): false, and the frame is skipped.
+//                          The main loop counts skipped frames; ZUNK_LOOP_STATS reports them.
+//   windowTickCount        cannot fail.
+//   directorySearchFirst   the working directory cannot be read: null, as when nothing matches.
 #pragma once
 
 #include <cstdint>
@@ -72,8 +91,8 @@ std::int32_t windowDefaultProcedure(WindowHandle window, std::uint32_t message, 
 void windowPostQuitMessage(std::int32_t exitCode);
 
 // Shows the 400 x 300 frame (0x00RRGGBB, rows top-down, 1600 bytes a row) with its top-left pixel
-// at (left, top) of the client area.
-void windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top);
+// at (left, top) of the client area; false when it was not shown.
+bool windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top);
 
 // Milliseconds since some fixed start, 32-bit, wrapping.
 std::uint32_t windowTickCount();

@@ -44,6 +44,9 @@ void scriptedSetTickStep(std::uint32_t milliseconds);
 // Called as each directory search begins, before it looks at the folder (tests change files here).
 extern void (*directorySearchStarting)();
 
+// From now on windowPresent fails (true) or works (false), as on a surface that is not 32 bits.
+void scriptedFailPresents(bool fail);
+
 bool scriptedWindowExists();
 ClientRect scriptedWindowRect();
 const std::vector<std::string>& scriptedTitles();

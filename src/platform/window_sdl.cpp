@@ -1,6 +1,6 @@
 // SDL2 window backend: the player's one window on a real display.
 //
-// Contract notes (see window.h): the pointer is never captured, so pointer events outside the
+// Contract notes (see window.h, which also says what each call does when it fails): the pointer is never captured, so pointer events outside the
 // client area (X11 delivers them during a press) are dropped; focus, minimise and restore become
 // WM_ACTIVATE; a close request destroys the window and delivers WM_DESTROY at once.
 #include <SDL.h>
@@ -141,6 +141,8 @@ void windowScreenSize(std::int32_t* width, std::int32_t* height) {
     *width = mode.w;
     *height = mode.h;
   } else {
+    std::fprintf(stderr, "zunk: the screen's size is unknown (%s); the window goes to its top-left corner\n",
+                 SDL_GetError());
     *width = 400;
     *height = 300;
   }
@@ -202,7 +204,7 @@ bool windowPeekMessage(WindowMessage* message) {
 
 std::int32_t windowDispatchMessage(const WindowMessage& message) {
   WindowHandle w = message.window;
-  if (!w || !w->procedure) return 0;
+  if (!w || !w->sdlWindow || !w->procedure) return 0;
   return w->procedure(w, message.message, message.wParam, message.lParam);
 }
 
@@ -215,14 +217,14 @@ void windowPostQuitMessage(std::int32_t exitCode) {
   posted.push_back(m);
 }
 
-void windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top) {
-  if (!window || !window->sdlWindow) return;
+bool windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top) {
+  if (!window || !window->sdlWindow) return false;
   if (!window->surface) window->surface = SDL_GetWindowSurface(window->sdlWindow);
   SDL_Surface* surface = window->surface;
-  if (!surface || surface->format->BytesPerPixel != 4) return;
+  if (!surface || surface->format->BytesPerPixel != 4) return false;
   const int rows = surface->h - top < 300 ? surface->h - top : 300;
   const int columns = surface->w - left < 400 ? surface->w - left : 400;
-  if (rows <= 0 || columns <= 0) return;
+  if (rows <= 0 || columns <= 0) return false;
   auto* destination = static_cast<std::uint8_t*>(surface->pixels) + top * surface->pitch + left * 4;
   // The surface is XRGB8888 like the frame: with a 1600-byte pitch the frame goes over in one copy.
   if (surface->pitch == 1600 && columns == 400 && left == 0) {
@@ -231,7 +233,9 @@ void windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t
     for (int r = 0; r < rows; ++r)
       std::memcpy(destination + r * surface->pitch, frame + r * 400, static_cast<std::size_t>(columns) * 4);
   }
-  SDL_UpdateWindowSurface(window->sdlWindow);
+  if (SDL_UpdateWindowSurface(window->sdlWindow) == 0) return true;
+  window->surface = nullptr;  // fetched again for the next frame
+  return false;
 }
 
 std::uint32_t windowTickCount() { return SDL_GetTicks(); }

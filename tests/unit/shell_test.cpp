@@ -284,4 +284,25 @@ TEST_F(Session, LoopStatisticsCountTheSoundLayersUnderruns) {
   unsetenv("ZUNK_LOOP_STATS");
 }
 
+// A frame the window cannot show is skipped, not counted as presented, and the loop's statistics
+// say how many were skipped.
+TEST_F(Session, LoopStatisticsCountSkippedFrames) {
+  writeFile("system.dat", makeSkin());
+  ASSERT_TRUE(writePackageFile("a.znk", simplePackage(1)));
+  setenv("ZUNK_LOOP_STATS", "1", 1);
+  startUp(PlayerOptions{});
+  scriptedFailPresents(true);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(runPass());
+  scriptedFailPresents(false);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(runPass());
+  EXPECT_EQ(scriptedPresentCount(), 2);
+  scriptedClose();
+  EXPECT_FALSE(runPass());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(shutDown(), 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  unsetenv("ZUNK_LOOP_STATS");
+  EXPECT_EQ(said.find("zunk: 5 passes, 2 frames (3 skipped) in "), 0u) << said;
+}
+
 }  // namespace
