@@ -5,13 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-
-const char* const songTags[5] = {"FTR2", "STR3", "ITR2", "PTR2", "SIDP"};
+#include "data/chunk_kinds.h"
 
 namespace {
 
-constexpr std::int64_t songHeaderBytes = 20;
-constexpr std::int64_t pictureHeaderBytes = 24;
+constexpr std::int64_t largestHeaderBytes = 24;
 
 // A read window over the package file: the scan looks at every byte outside the chunks, so reads
 // are served from a buffer instead of one seek per byte.
@@ -42,21 +40,6 @@ std::int32_t littleEndian32(const std::uint8_t* b) {
                                    static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
 }
 
-bool tagIs(const std::uint8_t* bytes, const char* tag) {
-  for (int i = 0; i < 4; ++i) {
-    std::uint8_t c = bytes[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
-    if (c != static_cast<std::uint8_t>(tag[i])) return false;
-  }
-  return true;
-}
-
-int songKindOfTag(const std::uint8_t* bytes) {
-  for (int kind = 0; kind < 5; ++kind)
-    if (tagIs(bytes, songTags[kind])) return kind;
-  return -1;
-}
-
 struct PictureInfo {
   bool seen = false;
   std::int32_t width = 0, height = 0;
@@ -82,33 +65,28 @@ void readPicturePixels(const PictureInfo& chunk, std::uint32_t* texture) {
 template <typename Visit>
 void scanChunks(Visit visit) {
   std::int64_t position = 0;
-  std::uint8_t header[pictureHeaderBytes];
+  std::uint8_t header[largestHeaderBytes];
   while (window.read(position, header, 4)) {
     std::int64_t chunkEnd = -1;
     PackageChunk chunk;
     chunk.position = position;
-    chunk.songKind = songKindOfTag(header);
-    if (chunk.songKind >= 0 || tagIs(header, "TEXT")) {
-      if (!window.read(position, header, songHeaderBytes)) break;  // header cut off by the end
+    if (const ChunkKind* kind = chunkKindOf(header)) {
+      if (!window.read(position, header, kind->headerBytes)) break;  // header cut off by the end
       std::memcpy(chunk.tag, header, 4);
-      chunk.type = chunk.songKind >= 0 ? PackageChunk::Song : PackageChunk::Text;
-      chunk.identifier = littleEndian32(header + 4);
-      chunk.size = littleEndian32(header + 16);
-      chunk.bodyOffset = position + songHeaderBytes;
+      chunk.type = kind->type;
+      chunk.songKind = kind->songKind;
+      chunk.bodyOffset = position + kind->headerBytes;
+      if (kind->type == PackageChunk::Picture) {
+        chunk.width = littleEndian32(header + 12);
+        chunk.height = littleEndian32(header + 16);
+        chunk.colorKey = static_cast<std::uint32_t>(littleEndian32(header + 20));
+        chunk.size = std::int64_t{chunk.width} * chunk.height * 4;
+      } else {
+        chunk.identifier = littleEndian32(header + 4);
+        chunk.size = littleEndian32(header + 16);
+      }
       chunkEnd = chunk.bodyOffset + chunk.size;
       // Only what the file really holds is ever read back: a negative or overlong size is cut.
-      chunk.available = std::clamp<std::int64_t>(chunk.size, 0, window.fileSize - chunk.bodyOffset);
-      visit(chunk);
-    } else if (tagIs(header, "SPRT")) {
-      if (!window.read(position, header, pictureHeaderBytes)) break;
-      std::memcpy(chunk.tag, header, 4);
-      chunk.type = PackageChunk::Picture;
-      chunk.width = littleEndian32(header + 12);
-      chunk.height = littleEndian32(header + 16);
-      chunk.colorKey = static_cast<std::uint32_t>(littleEndian32(header + 20));
-      chunk.bodyOffset = position + pictureHeaderBytes;
-      chunk.size = std::int64_t{chunk.width} * chunk.height * 4;
-      chunkEnd = chunk.bodyOffset + chunk.size;
       chunk.available = std::clamp<std::int64_t>(chunk.size, 0, window.fileSize - chunk.bodyOffset);
       visit(chunk);
     }

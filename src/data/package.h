@@ -40,6 +40,3 @@ struct PackageChunk {
 
 // Every chunk of a file in scan order; false when the file cannot be opened.
 bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks);
-
-// The chunk tags, in the order of their SongKind; text and picture chunks after them.
-extern const char* const songTags[5];

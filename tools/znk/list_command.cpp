@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands.h"
+#include "data/chunk_kinds.h"
 #include "data/package.h"
 #include "render/frame_buffer.h"
 #include "song_format.h"
@@ -94,7 +95,7 @@ void printJson(const Listing& l, bool last) {
   for (const PackageChunk& c : l.chunks) {
     if (c.type != PackageChunk::Song || song >= static_cast<std::size_t>(l.package.songCount)) continue;
     std::printf("%s{\"tag\": %s, \"songKind\": %d, \"songSize\": %d, \"songOffset\": %d, \"title\": %s}", song ? ", " : "",
-                jsonString(songTags[c.songKind]).c_str(), c.songKind, l.package.songSize[song], l.package.songOffset[song],
+                jsonString(songChunkKind(static_cast<SongKind>(c.songKind)).tag).c_str(), c.songKind, l.package.songSize[song], l.package.songOffset[song],
                 jsonString(l.titles[song]).c_str());
     ++song;
   }
