@@ -11,9 +11,9 @@ namespace {
 
 constexpr std::int64_t largestHeaderBytes = 24;
 
-// A read window over the package file: the scan looks at every byte outside the chunks, so reads
+// The package file read through a buffer: the scan looks at every byte outside the chunks, so reads
 // are served from a buffer instead of one seek per byte.
-struct FileWindow {
+struct BufferedFile {
   std::FILE* file = nullptr;
   std::int64_t fileSize = 0;
   std::int64_t base = -1;
@@ -33,7 +33,7 @@ struct FileWindow {
   }
 };
 
-FileWindow window;
+BufferedFile packageFile;
 
 std::int32_t littleEndian32(const std::uint8_t* b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
@@ -55,9 +55,9 @@ void readPicturePixels(const PictureInfo& chunk, std::uint32_t* texture) {
   if (columns <= 0 || rows <= 0) return;
   for (std::int64_t row = 0; row < rows; ++row) {
     const std::int64_t position = chunk.pixelPosition + row * chunk.width * 4;
-    const std::int64_t available = std::min<std::int64_t>(columns * 4, window.fileSize - position);
+    const std::int64_t available = std::min<std::int64_t>(columns * 4, packageFile.fileSize - position);
     if (available < 4) return;
-    window.read(position, texture + row * picturePixels, available / 4 * 4);
+    packageFile.read(position, texture + row * picturePixels, available / 4 * 4);
   }
 }
 
@@ -66,12 +66,12 @@ template <typename Visit>
 void scanChunks(Visit visit) {
   std::int64_t position = 0;
   std::uint8_t header[largestHeaderBytes];
-  while (window.read(position, header, 4)) {
+  while (packageFile.read(position, header, 4)) {
     std::int64_t chunkEnd = -1;
     PackageChunk chunk;
     chunk.position = position;
     if (const ChunkKind* kind = chunkKindOf(header)) {
-      if (!window.read(position, header, kind->headerBytes)) break;  // header cut off by the end
+      if (!packageFile.read(position, header, kind->headerBytes)) break;  // header cut off by the end
       std::memcpy(chunk.tag, header, 4);
       chunk.type = kind->type;
       chunk.songKind = kind->songKind;
@@ -87,7 +87,7 @@ void scanChunks(Visit visit) {
       }
       chunkEnd = chunk.bodyOffset + chunk.size;
       // Only what the file really holds is ever read back: a negative or overlong size is cut.
-      chunk.available = std::clamp<std::int64_t>(chunk.size, 0, window.fileSize - chunk.bodyOffset);
+      chunk.available = std::clamp<std::int64_t>(chunk.size, 0, packageFile.fileSize - chunk.bodyOffset);
       visit(chunk);
     }
     // A chunk's last three bytes may begin the next tag; a negative size must not send the scan back.
@@ -95,28 +95,28 @@ void scanChunks(Visit visit) {
   }
 }
 
-bool openWindow(const char* fileName) {
-  window.file = std::fopen(fileName, "rb");
-  window.base = -1;
-  window.filled = 0;
-  window.fileSize = 0;
-  if (window.file && std::fseek(window.file, 0, SEEK_END) == 0) window.fileSize = std::ftell(window.file);
-  if (window.fileSize < 0) window.fileSize = 0;
-  return window.file != nullptr;
+bool openPackageFile(const char* fileName) {
+  packageFile.file = std::fopen(fileName, "rb");
+  packageFile.base = -1;
+  packageFile.filled = 0;
+  packageFile.fileSize = 0;
+  if (packageFile.file && std::fseek(packageFile.file, 0, SEEK_END) == 0) packageFile.fileSize = std::ftell(packageFile.file);
+  if (packageFile.fileSize < 0) packageFile.fileSize = 0;
+  return packageFile.file != nullptr;
 }
 
-void closeWindow() {
-  if (window.file) std::fclose(window.file);
-  window.file = nullptr;
+void closePackageFile() {
+  if (packageFile.file) std::fclose(packageFile.file);
+  packageFile.file = nullptr;
 }
 
 }  // namespace
 
 bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks) {
   chunks.clear();
-  if (!openWindow(fileName)) return false;
+  if (!openPackageFile(fileName)) return false;
   scanChunks([&](const PackageChunk& chunk) { chunks.push_back(chunk); });
-  closeWindow();
+  closePackageFile();
   return true;
 }
 
@@ -127,7 +127,7 @@ std::int32_t readPackage(Package& p, std::uint32_t* frame) {
   std::int32_t count = 0;
   PictureInfo picture;
 
-  if (openWindow(p.fileName)) {
+  if (openPackageFile(p.fileName)) {
     scanChunks([&](const PackageChunk& chunk) {
       if (chunk.songKind >= 0) {
         if (count == packageMaxSongs) return;
@@ -164,7 +164,7 @@ std::int32_t readPackage(Package& p, std::uint32_t* frame) {
   p.picture.pivotX = 0.0f;
   p.picture.pivotY = 0.0f;
 
-  closeWindow();
+  closePackageFile();
   drawGrooves(p);
   return largestSong;
 }
