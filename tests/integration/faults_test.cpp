@@ -25,6 +25,7 @@
 #include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
+#include "support/player_fixture.h"
 #include "support/sid_tunes.h"
 #include "support/sound_support.h"
 
@@ -102,16 +103,10 @@ struct Session {
   double loudnessAfterTheLastStep = 0.0;
 };
 
-class Faults : public ::testing::Test {
+class Faults : public OfflineSessionTest {
  protected:
-  void SetUp() override {
-    resetPlayerState();
-    scriptedReset();
-    soundReset();
-    soundUseOfflineDriver();
-  }
   void TearDown() override {
-    soundReset();
+    OfflineSessionTest::TearDown();
     sidSetEmulatorTimeLimit(1000);
   }
 

@@ -5,6 +5,7 @@
 
 #include "app/controls.h"
 #include "data/skin.h"
+#include "platform/sound_control.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
 
@@ -12,6 +13,13 @@ void freshScriptedPlayer() {
   resetPlayerState();
   scriptedReset();
   player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
+}
+
+void freshOfflineSession() {
+  resetPlayerState();
+  scriptedReset();
+  soundReset();
+  soundUseOfflineDriver();
 }
 
 void loadTestSkin(const SkinColours& colours) {

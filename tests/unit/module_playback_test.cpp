@@ -13,6 +13,7 @@
 #include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
+#include "support/player_fixture.h"
 #include "support/sid_tunes.h"
 
 namespace {
@@ -22,11 +23,8 @@ std::vector<std::uint8_t> media(const char* name) { return readFile(std::string(
 class ModulePlayback : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetPlayerState();
-    scriptedReset();
-    player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
-    writeFile("system.dat", makeSkin());
-    loadSkin();
+    freshScriptedPlayer();
+    loadTestSkin();
     startOfflineSound();
   }
   void TearDown() override {

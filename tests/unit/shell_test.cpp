@@ -12,6 +12,7 @@
 #include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
+#include "support/player_fixture.h"
 #include "support/sid_tunes.h"
 
 namespace {
@@ -31,11 +32,7 @@ TEST(Shell, ClientAreaIsCentred) {
 
 class Marquee : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetPlayerState();
-    scriptedReset();
-    player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
-  }
+  void SetUp() override { freshScriptedPlayer(); }
   void minimiseAt(std::uint32_t tick, const char* title) {
     std::snprintf(player.titleText, titleSize, "%s", title);
     scriptedSetTick(tick);
@@ -106,15 +103,8 @@ TEST_F(Marquee, ShowsThirtyCharactersOfALongTitle) {
   EXPECT_EQ(passAt(201).size(), 30u);
 }
 
-class Session : public ::testing::Test {
+class Session : public OfflineSessionTest {
  protected:
-  void SetUp() override {
-    resetPlayerState();
-    scriptedReset();
-    soundReset();
-    soundUseOfflineDriver();
-  }
-  void TearDown() override { soundReset(); }
   TemporaryFolder folder;
 };
 
@@ -265,10 +255,7 @@ TEST_F(Session, LoopStatisticsCountTheSoundLayersUnderruns) {
   setenv("ZUNK_LOOP_STATS", "1", 1);
   for (int framesPerPass : {4096, 16384}) {
     SCOPED_TRACE(framesPerPass);
-    resetPlayerState();
-    scriptedReset();
-    soundReset();
-    soundUseOfflineDriver();
+    freshOfflineSession();
     int idlePasses = 0;
     std::uint32_t underruns = 0;
     scriptedOnIdle([&] {
