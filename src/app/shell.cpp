@@ -109,8 +109,8 @@ bool runPass() {
 std::int32_t shutDown() {
   if (loop.report) {
     const double seconds = (windowTickCount() - loop.startTick) / 1000.0;
-    std::fprintf(stderr, "zunk: %lld passes, %lld frames (%lld skipped) in %.1f s (%.0f passes/s), %u sound underruns\n",
-                 static_cast<long long>(loop.passes), static_cast<long long>(loop.frames),
+    std::fprintf(stderr, "%s: %lld passes, %lld frames (%lld skipped) in %.1f s (%.0f passes/s), %u sound underruns\n",
+                 messageName, static_cast<long long>(loop.passes), static_cast<long long>(loop.frames),
                  static_cast<long long>(loop.skippedFrames), seconds,
                  seconds > 0 ? loop.passes / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
   }

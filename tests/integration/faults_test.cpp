@@ -105,11 +105,6 @@ struct Session {
 
 class Faults : public OfflineSessionTest {
  protected:
-  void TearDown() override {
-    OfflineSessionTest::TearDown();
-    sidSetEmulatorTimeLimit(1000);
-  }
-
   // Runs the player in the folder. Each step runs on its own pass of the main loop, a few passes after
   // the one before, and may change files or queue pointer gestures; then the window is closed. What the
   // folder holds is checked on every step against what it held when the run or the last step began.
@@ -288,7 +283,6 @@ TEST_F(Faults, NoSkin) {
 // Every song of the package is bad in its own way; the arm picks each in turn, and each start says
 // what is wrong in one line.
 TEST_F(Faults, EverySongOfThePackageIsBad) {
-  sidSetEmulatorTimeLimit(50);
   auto rsid = toneTune({440.0}, 1);
   std::memcpy(rsid.data(), "RSID", 4);
   auto loops = psidHeader(2, 0x7C, 0x1000, 0x1000, 0x1003);

@@ -38,12 +38,23 @@ bool enterPlayerFolder(const std::vector<PlayerFile>& files, PlayerRun& run, std
   return true;
 }
 
-bool startPlayer(PlayerRun& run, std::string& error) {
+PlayerMessagesHeld::PlayerMessagesHeld() {
   std::fflush(stderr);
-  run.savedStderr = dup(STDERR_FILENO);
+  savedStderr = dup(STDERR_FILENO);
   const int nowhere = open("/dev/null", O_WRONLY);
-  if (run.savedStderr >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+  if (savedStderr >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
   if (nowhere >= 0) close(nowhere);
+}
+
+PlayerMessagesHeld::~PlayerMessagesHeld() {
+  if (savedStderr < 0) return;
+  std::fflush(stderr);
+  dup2(savedStderr, STDERR_FILENO);
+  close(savedStderr);
+}
+
+bool startPlayer(PlayerRun& run, std::string& error) {
+  PlayerMessagesHeld held;
   resetPlayerState();
   PlayerOptions options;
   options.sound = SoundStart::Offline;
@@ -58,14 +69,11 @@ bool startPlayer(PlayerRun& run, std::string& error) {
 }
 
 void stopPlayer(PlayerRun& run) {
-  if (run.started) shutDown();
-  run.started = false;
-  if (run.savedStderr >= 0) {
-    std::fflush(stderr);
-    dup2(run.savedStderr, STDERR_FILENO);
-    close(run.savedStderr);
-    run.savedStderr = -1;
+  if (run.started) {
+    PlayerMessagesHeld held;
+    shutDown();
   }
+  run.started = false;
   std::error_code code;
   if (!run.startFolder.empty()) fs::current_path(run.startFolder, code);
   if (!run.work.empty()) fs::remove_all(run.work, code);

@@ -4,7 +4,7 @@
 //   PlayerRun run;
 //   if (!enterPlayerFolder({{disk / "system.dat", "system.dat"}, ...}, run, error)) return fail(error);
 //   scriptedReset();
-//   if (startPlayer(run, error)) { ... openPackage, runPass, soundRenderOffline ... }
+//   if (startPlayer(run, error)) { { PlayerMessagesHeld held; openPackage(1); } runPass(); ... }
 //   stopPlayer(run);   // shutDown, back to the first working folder, the folder removed
 //
 // Playing a module writes "temp.mod" into the working folder, which must never be an author's disk
@@ -25,6 +25,19 @@ struct PlayerFile {
 struct PlayerRun {
   std::filesystem::path startFolder, work;
   bool started = false;
+};
+
+// While one lives, what the player's code says on stderr about the disk (a skin missing, a module
+// that cannot play) goes nowhere: a znk command's stderr is its own one-line errors. The command's
+// own output (a progress bar on stderr) is made outside it.
+class PlayerMessagesHeld {
+ public:
+  PlayerMessagesHeld();
+  ~PlayerMessagesHeld();
+  PlayerMessagesHeld(const PlayerMessagesHeld&) = delete;
+  PlayerMessagesHeld& operator=(const PlayerMessagesHeld&) = delete;
+
+ private:
   int savedStderr = -1;
 };
 
@@ -33,9 +46,7 @@ bool enterPlayerFolder(const std::vector<PlayerFile>& files, PlayerRun& run, std
 
 // startUp, with a fresh player state (the caller resets the scripted window and sets its clock),
 // on the scripted window and the offline driver. False when the player would have ended the
-// process (the first song's stream could not be opened). What the player says on stderr about the
-// disk (a skin missing, a module that cannot play) is not passed on: a znk command's
-// stderr is its own one-line errors.
+// process (the first song's stream could not be opened). Its messages are held meanwhile.
 bool startPlayer(PlayerRun& run, std::string& error);
 
 // shutDown if the player started, then leaves and removes the folder.

@@ -5,7 +5,9 @@
 // them, the strip scrolled, and one pass of its main loop; the frame that pass presents is written.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "audio/module_playback.h"
 #include "commands.h"
 #include "data/skin.h"
+#include "options.h"
 #include "picture_pixels.h"
 #include "platform/window_scripted.h"
 #include "player_run.h"
@@ -28,38 +31,27 @@ struct PreviewRequest {
   long long package = 0, song = 0, stripOffset = 0, tick = 0;
 };
 
-bool parseRequest(const Arguments& arguments, PreviewRequest& r, std::string& error) {
-  struct Option {
-    const char* name;
-    long long* value;
-  } options[] = {{"--open", &r.package}, {"--song", &r.song}, {"--strip-offset", &r.stripOffset}, {"--tick", &r.tick}};
-  std::vector<std::string> positional;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (a.size() < 2 || a[0] != '-') {
-      positional.push_back(a);
-      continue;
-    }
-    Option* option = nullptr;
-    for (Option& o : options)
-      if (a == o.name) option = &o;
-    if (!option) {
-      error = "preview: unknown option '" + a + "'";
-      return false;
-    }
-    const long long maximum = option->value == &r.tick ? 0xFFFFFFFFLL : 0x7FFFFFFFLL;
-    if (i + 1 == arguments.size() || !parseNumber(arguments[i + 1], 0, maximum, *option->value)) {
-      error = "preview: " + a + " needs a number from 0 to " + std::to_string(maximum);
-      return false;
-    }
-    ++i;
-  }
-  if (positional.size() != 2) {
-    error = "preview: name the disk's folder and the PNG file to write";
+bool parseRequest(const Arguments& arguments, PreviewRequest& r, int& status) {
+  constexpr int stripOffsetKey = 256;
+  Arguments operands;
+  status = parseOptions("preview", arguments,
+                        {{"open", 'o', true}, {"song", 's', true}, {"strip-offset", stripOffsetKey, true}, {"tick", 't', true}},
+                        [&](int key, const char* value) {
+                          long long* target = key == 'o' ? &r.package : key == 's' ? &r.song : key == 't' ? &r.tick : &r.stripOffset;
+                          const char* name = key == 'o' ? "--open" : key == 's' ? "--song" : key == 't' ? "--tick" : "--strip-offset";
+                          const long long maximum = key == 't' ? 0xFFFFFFFFLL : 0x7FFFFFFFLL;
+                          if (parseNumber(value, 0, maximum, *target)) return true;
+                          fail(std::string("preview: ") + name + " needs a number from 0 to " + std::to_string(maximum));
+                          return false;
+                        },
+                        operands);
+  if (status >= 0) return false;
+  if (operands.size() != 2) {
+    status = fail("preview: name the disk's folder and the PNG file to write (- for stdout)");
     return false;
   }
-  r.disk = positional[0];
-  r.output = positional[1];
+  r.disk = operands[0];
+  r.output = operands[1];
   return true;
 }
 
@@ -121,6 +113,7 @@ bool composePreview(const PreviewRequest& r, PlayerRun& run, std::vector<std::ui
     return false;
   }
   try {
+    PlayerMessagesHeld held;
     if (r.package != 0) openPackage(static_cast<std::int32_t>(r.package));
     if (r.song != 0) playSong(static_cast<std::int32_t>(r.song));
   } catch (const ScriptedExit&) {
@@ -139,9 +132,10 @@ bool composePreview(const PreviewRequest& r, PlayerRun& run, std::vector<std::ui
 
 int previewCommand(const Arguments& arguments) {
   PreviewRequest request;
-  std::string error;
-  if (!parseRequest(arguments, request, error)) return fail(error);
+  int status = -1;
+  if (!parseRequest(arguments, request, status)) return status;
 
+  std::string error;
   std::vector<PlayerFile> files;
   if (!diskFiles(request.disk, files, error)) return fail(error);
   PlayerRun run;
@@ -152,8 +146,17 @@ int previewCommand(const Arguments& arguments) {
   if (!composed) return fail(error);
 
   const PngImage frame = imageFromPixels(pixels.data(), frameWidth, frameHeight, PixelKey::Opaque);
-  if (!pngWrite(request.output, frame, PngChannels::Rgb, error)) return fail(request.output + ": " + error);
-  std::printf("%s: %s, song %lld, strip from %lld, tick %lld\n", request.output.c_str(), player.currentPackage->fileName,
-              request.song, request.stripOffset, request.tick);
+  const bool toStdout = request.output == "-";
+  if (toStdout) {
+    const std::vector<std::uint8_t> png = pngEncode(frame, PngChannels::Rgb);
+    if (std::fwrite(png.data(), 1, png.size(), stdout) != png.size() || std::fflush(stdout) != 0)
+      return fail(std::string("stdout: cannot write: ") + std::strerror(errno));
+  } else if (!pngWrite(request.output, frame, PngChannels::Rgb, error)) {
+    return fail(request.output + ": " + error);
+  }
+  if (!quiet)
+    std::fprintf(toStdout ? stderr : stdout, "%s: %s, song %lld, strip from %lld, tick %lld\n",
+                 toStdout ? "stdout" : request.output.c_str(), player.currentPackage->fileName, request.song,
+                 request.stripOffset, request.tick);
   return 0;
 }
