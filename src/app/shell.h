@@ -12,23 +12,8 @@
 
 #include <cstdint>
 
+#include "app/command_line.h"
 #include "platform/window.h"
-
-// How the sound layer starts. SetupDialog: the audio library's set-up dialog, as the player asks
-// at every start (ZUNK_SOUND_SETUP answers it unattended). Offline: no device, no mixing thread and
-// no dialog; the mixer runs only when the caller pulls samples with soundRenderOffline.
-enum class SoundStart { SetupDialog, Offline };
-
-// What a pass does between frames. Unpaced is the loop as designed: a pass never waits and takes
-// at most one message. (A paced loop, which waits for the next event or frame and takes every
-// pending message before drawing, is the value to add beside it.)
-enum class LoopPacing { Unpaced };
-
-struct PlayerOptions {
-  SoundStart sound = SoundStart::SetupDialog;
-  std::int32_t offlineMixRate = 44100;  // with SoundStart::Offline
-  LoopPacing pacing = LoopPacing::Unpaced;
-};
 
 // The player's start-up, in the order the rest of the program relies on; it ends with the first
 // package on the turntable and its first song playing. A cancelled set-up dialog ends the process
@@ -37,7 +22,9 @@ void startUp(const PlayerOptions& options);
 
 // One pass of the main loop: at most one message (false, doing nothing else, when it is the quit
 // message), the SID pump, then a title step while minimised or else a frame composed and
-// presented (none while no package is open).
+// presented (none while no package is open). This is the loop as designed, which never waits; a
+// paced pass (waiting for the next event or frame, taking every pending message before drawing)
+// belongs here, chosen by options.unpaced at start-up.
 bool runPass();
 
 // Stops playback and the sound layer and removes temp.mod; returns the quit message's wParam, the
@@ -45,11 +32,11 @@ bool runPass();
 // counts on stderr.
 std::int32_t shutDown();
 
-// Runs the player until the window is closed; always returns 0.
+// Runs the player until the window is closed or q is pressed; always returns 0.
 std::int32_t playerMain(const PlayerOptions& options = {});
 
-// A 400 x 300 client rectangle centred on a screen of the given size.
-ClientRect centredClientRect(std::int32_t screenWidth, std::int32_t screenHeight);
+// A 400N x 300N client rectangle, N the scale, centred on a screen of the given size.
+ClientRect centredClientRect(std::int32_t screenWidth, std::int32_t screenHeight, std::int32_t scale = 1);
 
 // One pass's title scrolling while minimised: at most one step per 200 ms, counted from the
 // activation, showing 30 characters of marqueeText.
