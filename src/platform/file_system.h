@@ -41,3 +41,6 @@ bool fileFlushToDisk(std::FILE* file);
 // Swaps what the two names lead to (two folders, or two files): on Linux in one step, so there is no
 // moment when either name leads to nothing; on Windows in three renames. On failure errno says why.
 bool fileExchange(const std::string& first, const std::string& second);
+
+// The name of the device that swallows what is written to it ("/dev/null", Windows' "NUL").
+extern const char* const fileNullDevice;

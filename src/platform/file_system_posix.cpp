@@ -54,3 +54,5 @@ bool fileExchange(const std::string& first, const std::string& second) {
   return false;
 #endif
 }
+
+const char* const fileNullDevice = "/dev/null";

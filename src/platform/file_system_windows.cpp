@@ -134,3 +134,5 @@ bool fileExchange(const std::string& first, const std::string& second) {
   }
   return true;
 }
+
+const char* const fileNullDevice = "NUL";
