@@ -7,6 +7,7 @@
 #include "app/player_state.h"
 #include "app/shell.h"
 #include "audio/sid_playback.h"
+#include "platform/file_system.h"
 #include "platform/sound.h"
 
 namespace {
@@ -18,29 +19,32 @@ constexpr const char* temporaryModule = "temp.mod";
 // the package cannot be opened or ends early (it changed since it was read), or temp.mod cannot be
 // made or written (a read-only folder, a full disk). A module cut short is not played.
 bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) {
-  std::FILE* package = std::fopen(fileName, "rb");
-  if (!package) {
+  InputFile package;
+  const char* why = nullptr;
+  if (!inputFileOpen(fileName, package, &why)) {
     std::fprintf(stderr, "zunk: %s: module at %d: the package cannot be opened (%s); nothing plays\n",
-                 fileName, offset, std::strerror(errno));
+                 fileName, offset, why);
     return false;
   }
   std::FILE* module = std::fopen(temporaryModule, "wb");
   if (!module) {
     std::fprintf(stderr, "zunk: %s: cannot be written (%s); module at %d of %s does not play\n", temporaryModule,
                  std::strerror(errno), offset, fileName);
-    std::fclose(package);
+    inputFileClose(package);
     return false;
   }
-  bool whole = std::fseek(package, offset, SEEK_SET) == 0;
+  bool whole = true;
   int writeError = 0;
   const std::int32_t blocks = length / copyBufferSize;
   for (std::int32_t i = 0; whole && writeError == 0 && i <= blocks; ++i) {
     const std::size_t wanted = i < blocks ? copyBufferSize : static_cast<std::size_t>(length - blocks * copyBufferSize);
-    const std::size_t got = std::fread(player.copyBuffer, 1, wanted, package);
+    const std::int64_t read = inputFileRead(package, std::int64_t{offset} + std::int64_t{i} * copyBufferSize,
+                                            player.copyBuffer, static_cast<std::int64_t>(wanted));
+    const std::size_t got = read > 0 ? static_cast<std::size_t>(read) : 0;
     if (std::fwrite(player.copyBuffer, 1, got, module) != got) writeError = errno;
     whole = got == wanted;
   }
-  std::fclose(package);
+  inputFileClose(package);
   if (std::fclose(module) != 0 && writeError == 0) writeError = errno;
   if (writeError != 0) {
     std::fprintf(stderr, "zunk: %s: cannot be written (%s); module at %d of %s does not play\n", temporaryModule,
@@ -59,7 +63,11 @@ bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) 
 
 void startModuleSong(const char* fileName, std::int32_t offset, std::int32_t length) {
   if (player.moduleActive) return;
-  if (!copyModule(fileName, offset, length)) {
+  const bool tooLarge = length > moduleMaxLength;
+  if (tooLarge)
+    std::fprintf(stderr, "zunk: %s: module at %d: %d bytes, more than the %d MiB a module may have; nothing plays\n",
+                 fileName, offset, length, moduleMaxLength >> 20);
+  if (tooLarge || !copyModule(fileName, offset, length)) {
     // Nothing can play: no module reaches the later calls, and the title says nothing plays.
     std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - ");
     setWindowTitle(player.titleText);

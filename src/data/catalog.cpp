@@ -1,9 +1,25 @@
 #include "data/catalog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/player_state.h"
 #include "app/shell.h"
+
+namespace {
+
+// The largest SID song of the package: only SID songs are read into songBuffer (modules are copied
+// in blocks), and none larger than a PSID file can be is ever played.
+std::int32_t largestSidSong(const Package& package) {
+  std::int32_t largest = 0;
+  for (std::int32_t i = 0; i < package.songCount; ++i) {
+    const auto s = static_cast<std::size_t>(i);
+    if (package.songKind[s] == SIDP) largest = std::max(largest, std::min(package.songSize[s], sidSongMaxSize));
+  }
+  return largest;
+}
+
+}  // namespace
 
 void scanPackages() {
   PackageCatalog& catalog = player.catalog;
@@ -30,8 +46,10 @@ void scanPackages() {
       std::snprintf(package.fileName, packageFileNameSize, "%s", name);
       formatTitle(player.titleText, "Processing %s", package.fileName);
       setWindowTitle(player.titleText);
-      const std::int32_t largest = readPackage(package);
-      if (largest > largestSong) largestSong = largest;
+      const char* problem = nullptr;
+      readPackage(package, &problem);
+      if (problem) std::fprintf(stderr, "zunk: %s: cannot be read (%s); its label stays blank\n", package.fileName, problem);
+      largestSong = std::max(largestSong, largestSidSong(package));
     }
     directorySearchClose(search);
     // A file that vanished between the two searches leaves no unread entry behind.

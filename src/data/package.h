@@ -8,8 +8,9 @@
 // Tags are matched without regard to ASCII case; the scan is byte-wise outside chunks and resumes
 // three bytes before each chunk's end. Songs are not copied: playback reads them again by offset.
 //
-// The reader does not trust the file: sizes are clipped to what the file holds, the scan always
-// moves forward, at most packageMaxSongs songs are kept, and the picture is always 256 x 256.
+// The reader does not trust the file: only regular files up to 2 GiB are read (offsets are 32-bit
+// signed), sizes are clipped to what the file holds and computed in 64 bits, the scan always moves
+// forward, at most packageMaxSongs songs are kept, and the picture is always 256 x 256.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,9 @@ enum SongKind : std::int32_t { FTR2 = 0, STR3 = 1, ITR2 = 2, PTR2 = 3, SIDP = 4 
 constexpr int packageMaxSongs = 100;
 constexpr int packageFileNameSize = 260;
 constexpr int picturePixels = 256;
+// The largest SID song the player reads: a PSID file's header (0x7C bytes), its load address and a
+// full 64 KB of C64 memory.
+constexpr std::int32_t sidSongMaxSize = 65536 + 2 + 0x7C;
 
 struct Package {
   char fileName[packageFileNameSize] = {};
@@ -32,8 +36,10 @@ struct Package {
   std::vector<SongKind> songKind;
 };
 
-// Reads the package named by p.fileName; returns largestSong, the largest songSize or 0.
-std::int32_t readPackage(Package& p);
+// Reads the package named by p.fileName; returns largestSong, the largest songSize or 0. A file
+// that cannot be read (missing, a folder, a FIFO, a device, larger than 2 GiB) gives an empty
+// package with a blank picture, and the reason in *problem (null when it was read).
+std::int32_t readPackage(Package& p, const char** problem = nullptr);
 
 // Draws one groove ring between each two neighbouring songs into the picture.
 void drawGrooves(Package& p);
@@ -52,8 +58,10 @@ struct PackageChunk {
   std::uint32_t colorKey = 0;
 };
 
-// Every chunk of a file in scan order; false when the file cannot be opened.
-bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks);
+// Every chunk of a file in scan order, the first listChunksMax of them; false, with the reason in
+// *problem, when it cannot be read.
+constexpr std::size_t listChunksMax = 65536;
+bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks, const char** problem = nullptr);
 
 // The chunk tags, in the order of their SongKind; text and picture chunks after them.
 extern const char* const songTags[5];
