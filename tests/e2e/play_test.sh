@@ -18,7 +18,7 @@ mark=$(sound_mark)
 sleep 1
 sound_check "$mark" gt 0.01 "the first module"
 shot=$(screenshot "$id" started)
-"$ZUNK_BUILD/tools/znk/znk" preview "$folder" "$ARTIFACTS/expected-started.png" --open 0 >/dev/null
+"$ZUNK_BUILD/tools/znk/znk" preview --force "$folder" "$ARTIFACTS/expected-started.png" --open 0 >/dev/null
 expect_still_parts "$shot" "$ARTIFACTS/expected-started.png" "after start-up"
 
 note "the SID package's icon dropped on the record opens it"
@@ -29,7 +29,7 @@ mark=$(sound_mark)
 sleep 1
 sound_check "$mark" gt 0.01 "the SID tune"
 shot=$(screenshot "$id" sid-open)
-"$ZUNK_BUILD/tools/znk/znk" preview "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
+"$ZUNK_BUILD/tools/znk/znk" preview --force "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
 expect_still_parts "$shot" "$ARTIFACTS/expected-sid-open.png" "with the SID package open"
 
 note "the mixed package: its first song is a module, the arm swung to its end picks the SID tune"

@@ -87,7 +87,9 @@ TEST_F(ModulePlayback, ModuleLargerThanTheCapIsRefused) {
     EXPECT_NE(said.find(refused ? "bytes, more than the 64 MiB a module may have" : "cut short"), std::string::npos)
         << length << ": " << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    if (refused) EXPECT_FALSE(fileExists("temp.mod")) << length;
+    if (refused) {
+      EXPECT_FALSE(fileExists("temp.mod")) << length;
+    }
     EXPECT_EQ(player.moduleActive, 0);
     std::filesystem::remove("temp.mod");
   }

@@ -25,6 +25,7 @@ void note(const char* format, auto... values) {
 }
 
 struct CreateRequest {
+  bool force = false;
   std::string output;
   std::string picture;
   std::vector<std::string> texts;
@@ -51,6 +52,8 @@ bool parseRequest(const Arguments& arguments, CreateRequest& request, std::strin
       } else {
         request.picture = value;
       }
+    } else if (!optionsEnded && (a == "--force" || a == "-f")) {
+      request.force = true;
     } else if (!optionsEnded && a == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
@@ -127,6 +130,13 @@ int createCommand(const Arguments& arguments) {
   std::string error;
   if (!parseRequest(arguments, request, error)) return fail(error);
 
+  // An output forgotten on the command line (`znk create mine1.mod mine2.mod ...`) is a song: it is
+  // never replaced, and an existing file only with --force.
+  std::vector<std::string> inputs = request.songs;
+  inputs.insert(inputs.end(), request.texts.begin(), request.texts.end());
+  inputs.push_back(request.picture);
+  if (!outputAllowed(request.output, inputs, request.force, error)) return fail(error);
+
   // Everything is read and checked before anything is written.
   PackageContents contents;
   note("%s:\n", request.output.c_str());
@@ -140,7 +150,7 @@ int createCommand(const Arguments& arguments) {
   }
   if (!addPicture(request.picture, contents, error)) return fail(error);
 
-  if (!writePackageFile(request.output, contents)) return fail(request.output + ": cannot write: " + std::strerror(errno));
+  if (!writeOutputFile(request.output, buildPackage(contents), request.force, error)) return fail(error);
   std::fputs(report.c_str(), stdout);
   return 0;
 }

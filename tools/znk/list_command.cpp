@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "data/package.h"
+#include "platform/file_system.h"
 #include "song_format.h"
 
 namespace {
@@ -37,19 +38,19 @@ std::string jsonString(const std::string& text) {
 }
 
 std::string readTitle(const char* fileName, std::int64_t offset, std::int32_t size) {
-  std::FILE* file = std::fopen(fileName, "rb");
-  if (!file) return {};
+  InputFile file;
+  if (!inputFileOpen(fileName, file, nullptr)) return {};
   std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::int32_t>(size, 2048)));
   std::string title;
-  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(head.data(), 1, head.size(), file) == head.size())
+  if (inputFileRead(file, offset, head.data(), static_cast<std::int64_t>(head.size())) == static_cast<std::int64_t>(head.size()))
     if (const SongFormat* f = detectSongFormat(head.data(), head.size())) title = songTitle(*f, head.data(), head.size());
-  std::fclose(file);
+  inputFileClose(file);
   return title;
 }
 
-bool readListing(const std::string& fileName, Listing& l) {
+bool readListing(const std::string& fileName, Listing& l, const char** problem) {
   l.fileName = fileName;
-  if (!listChunks(fileName.c_str(), l.chunks)) return false;
+  if (!listChunks(fileName.c_str(), l.chunks, problem)) return false;
   std::snprintf(l.package.fileName, packageFileNameSize, "%s", fileName.c_str());
   l.largestSong = readPackage(l.package);
   for (std::int32_t i = 0; i < l.package.songCount; ++i)
@@ -127,7 +128,10 @@ int listCommand(const Arguments& arguments) {
   if (files.empty()) return fail("list: name at least one package file");
   std::vector<Listing> listings(files.size());
   for (std::size_t i = 0; i < files.size(); ++i)
-    if (!readListing(files[i], listings[i])) return fail(files[i] + ": cannot open: " + std::strerror(errno));
+  {
+    const char* problem = nullptr;
+    if (!readListing(files[i], listings[i], &problem)) return fail(files[i] + ": cannot open: " + problem);
+  }
   if (json) std::printf("[\n");
   for (std::size_t i = 0; i < listings.size(); ++i) json ? printJson(listings[i], i + 1 == listings.size()) : printText(listings[i]);
   if (json) std::printf("]\n");

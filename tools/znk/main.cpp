@@ -9,7 +9,7 @@
 namespace {
 
 const Command commands[] = {
-    {"create", "znk create OUT.znk --picture LABEL.png [--text FILE]... SONG...",
+    {"create", "znk create [--force] OUT.znk --picture LABEL.png [--text FILE]... SONG...",
      "Writes a package of the songs, in the order given (at most 100). Each song's kind comes from its\n"
      "own bytes: MOD, S3M, XM and IT modules and PSID tunes; any other file is refused.\n"
      "\n"
@@ -20,7 +20,8 @@ const Command commands[] = {
      "\n"
      "Each --text FILE becomes a TEXT chunk belonging to the first song, in the order given.\n"
      "The package is written to a temporary file and renamed, so OUT.znk is either the whole new\n"
-     "package or left as it was.",
+     "package or left as it was. An existing OUT.znk is replaced only with --force, and never when\n"
+     "it is one of the inputs (a song, a text or the picture forgotten in front of the output).",
      createCommand},
     {"list", "znk list [--json] FILE.znk...",
      "Lists each package's songs (index, tag, kind, size, offset, title), its text chunks, its picture and\n"
@@ -34,7 +35,7 @@ const Command commands[] = {
      "  text-N.txt     the text chunks in file order, N from 0\n"
      "Existing files are not overwritten unless --force is given; on any failure nothing is written.",
      extractCommand},
-    {"skin", "znk skin build DIR OUT.dat | znk skin extract [--force] system.dat DIR",
+    {"skin", "znk skin build [--force] DIR OUT.dat | znk skin extract [--force] system.dat DIR",
      "Builds the skin file from seven PNG files in DIR, or extracts them from one. The pictures and the\n"
      "sizes they must have:\n"
      "  background.png       400 x 300   opaque: alpha is ignored and pure red is plain red\n"
@@ -46,15 +47,15 @@ const Command commands[] = {
      "  left-arrow-on.png     20 x 45    the strip can scroll left\n"
      "In the six sprites pure red 0xFF0000 is transparent: alpha below 128 becomes pure red, and opaque\n"
      "pure red becomes 0xFE0000 so it stays visible. Extracting writes pure red as alpha 0.\n"
-     "build writes OUT.dat through a temporary file; extract refuses existing files unless --force.",
+     "build writes OUT.dat through a temporary file; both refuse existing files unless --force.",
      skinCommand},
-    {"preview", "znk preview DISKDIR OUT.png [--open N] [--song K] [--strip-offset S] [--tick T]",
+    {"preview", "znk preview [--force] DISKDIR OUT.png [--open N] [--song K] [--strip-offset S] [--tick T]",
      "Writes the 400 x 300 frame the player draws in DISKDIR (its system.dat and *.znk files) at the tick T\n"
      "in milliseconds, after opening package N (default 0, the one start-up opens) and choosing its\n"
      "song K (default 0), with the icon strip scrolled to S (default 0). No sound plays and no window\n"
      "opens; the player's own start-up and frame composition draw it.",
      previewCommand},
-    {"wav", "znk wav FILE.znk INDEX OUT.wav [--seconds S]",
+    {"wav", "znk wav [--force] FILE.znk INDEX OUT.wav [--seconds S]",
      "Renders song INDEX (from 0) of the package through the player's sound layer, offline, into a 16-bit\n"
      "stereo WAV file at the mixing rate: S seconds (default 30). A progress bar shows on a terminal.",
      wavCommand},

@@ -20,6 +20,7 @@
 #include "commands.h"
 #include "data/catalog.h"
 #include "data/skin.h"
+#include "file_io.h"
 #include "picture_pixels.h"
 #include "platform/window_scripted.h"
 #include "png_io.h"
@@ -29,6 +30,7 @@ namespace {
 struct PreviewRequest {
   std::string disk, output;
   long long package = 0, song = 0, stripOffset = 0, tick = 0;
+  bool force = false;
 };
 
 bool parseRequest(const Arguments& arguments, PreviewRequest& r, std::string& error) {
@@ -41,6 +43,10 @@ bool parseRequest(const Arguments& arguments, PreviewRequest& r, std::string& er
     const std::string& a = arguments[i];
     if (a.size() < 2 || a[0] != '-') {
       positional.push_back(a);
+      continue;
+    }
+    if (a == "--force" || a == "-f") {
+      r.force = true;
       continue;
     }
     Option* option = nullptr;
@@ -129,7 +135,11 @@ int previewCommand(const Arguments& arguments) {
   std::string error;
   if (!parseRequest(arguments, request, error)) return fail(error);
 
+  // What the player reads in the disk folder is never the picture written.
   std::error_code code;
+  std::vector<std::string> inputs;
+  for (const auto& entry : std::filesystem::directory_iterator(request.disk, code)) inputs.push_back(entry.path().string());
+  if (!outputAllowed(request.output, inputs, request.force, error)) return fail(error);
   const std::filesystem::path startFolder = std::filesystem::current_path(code);
   if (chdir(request.disk.c_str()) != 0) return fail(request.disk + ": cannot enter the folder: " + std::strerror(errno));
   const bool composed = composePreview(request, error);
@@ -137,7 +147,7 @@ int previewCommand(const Arguments& arguments) {
   if (!composed) return fail(error);
 
   const PngImage frame = imageFromPixels(player.frameBuffer.pixels, frameWidth, frameHeight, PixelKey::Opaque);
-  if (!pngWrite(request.output, frame, PngChannels::Rgb, error)) return fail(request.output + ": " + error);
+  if (!pngWrite(request.output, frame, PngChannels::Rgb, error, request.force)) return fail(request.output + ": " + error);
   std::printf("%s: %s, song %lld, strip from %lld, tick %lld\n", request.output.c_str(), player.currentPackage->fileName,
               request.song, request.stripOffset, request.tick);
   return 0;

@@ -44,9 +44,13 @@ std::string joinPath(const std::string& folder, const char* name) {
   return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-int buildSkin(const std::string& folder, const std::string& output) {
+int buildSkin(const std::string& folder, const std::string& output, bool force) {
   std::vector<std::uint8_t> skin(static_cast<std::size_t>(skinFileSize), 0);
   std::string report;
+  std::vector<std::string> inputs;
+  for (const SkinPicture& s : skinPictures) inputs.push_back(joinPath(folder, s.fileName));
+  std::string refusal;
+  if (!outputAllowed(output, inputs, force, refusal)) return fail(refusal);
   for (const SkinPicture& s : skinPictures) {
     const std::string path = joinPath(folder, s.fileName);
     PngImage image;
@@ -62,7 +66,7 @@ int buildSkin(const std::string& folder, const std::string& output) {
     if (nudged > 0) report += ", " + std::to_string(nudged) + " opaque pure red pixels made 0xFE0000";
     report += "\n";
   }
-  if (!writeFileAtomically(output, skin)) return fail(output + ": cannot write: " + std::strerror(errno));
+  if (!writeOutputFile(output, skin, force, refusal)) return fail(refusal);
   std::printf("%s:\n%s", output.c_str(), report.c_str());
   return 0;
 }
@@ -83,7 +87,7 @@ int extractSkin(const std::string& input, const std::string& folder, bool force)
     const PngImage image = imageFromPixels(pixels.data(), s.width, s.height, s.key);
     outputs.push_back({s.fileName, pngEncode(image, s.key == PixelKey::Keyed ? PngChannels::Rgba : PngChannels::Rgb)});
   }
-  if (!writeOutputFiles(folder, outputs, force, error)) return fail(error);
+  if (!writeOutputFiles(folder, outputs, force, {input}, error)) return fail(error);
   std::printf("%s -> %s:\n", input.c_str(), folder.c_str());
   for (const SkinPicture& s : skinPictures) std::printf("  %s  %d x %d\n", s.fileName, s.width, s.height);
   return 0;
@@ -95,7 +99,7 @@ int skinCommand(const Arguments& arguments) {
   bool force = false;
   Arguments positional;
   if (!forceAndOperands("skin", arguments, force, positional)) return 1;
-  if (positional.size() == 3 && positional[0] == "build") return buildSkin(positional[1], positional[2]);
+  if (positional.size() == 3 && positional[0] == "build") return buildSkin(positional[1], positional[2], force);
   if (positional.size() == 3 && positional[0] == "extract") return extractSkin(positional[1], positional[2], force);
   return fail("skin: use 'znk skin build DIR OUT.dat' or 'znk skin extract system.dat DIR'");
 }

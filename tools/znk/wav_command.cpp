@@ -22,6 +22,7 @@
 #include "commands.h"
 #include "data/catalog.h"
 #include "data/package_writer.h"
+#include "file_io.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
@@ -35,6 +36,7 @@ constexpr long long defaultSeconds = 30;
 constexpr long long maximumSeconds = 3600;
 
 struct WavRequest {
+  bool force = false;
   std::string package, output;
   long long song = 0, seconds = defaultSeconds;
 };
@@ -49,6 +51,8 @@ bool parseRequest(const Arguments& arguments, WavRequest& r, std::string& error)
         return false;
       }
       ++i;
+    } else if (a == "--force" || a == "-f") {
+      r.force = true;
     } else if (a.size() > 1 && a[0] == '-') {
       error = "wav: unknown option '" + a + "'";
       return false;
@@ -163,6 +167,7 @@ int wavCommand(const Arguments& arguments) {
   std::error_code code;
   const fs::path package = fs::absolute(request.package, code);
   if (!fs::is_regular_file(package, code)) return fail(request.package + ": not a package file one can read");
+  if (!outputAllowed(request.output, {request.package}, request.force, error)) return fail(error);
 
   // A folder of our own for "temp.mod"; the package is reached through a link in it.
   char pattern[] = "/tmp/znk-wav-XXXXXX";
@@ -181,8 +186,7 @@ int wavCommand(const Arguments& arguments) {
   fs::remove_all(work, code);
   if (!rendered) return fail(error);
 
-  if (!writeFileAtomically(request.output, wavFile(samples, rate)))
-    return fail(request.output + ": cannot write: " + std::strerror(errno));
+  if (!writeOutputFile(request.output, wavFile(samples, rate), request.force, error)) return fail(error);
   std::printf("%s: %lld second%s at %u Hz of song %lld, %s\n", request.output.c_str(), request.seconds,
               request.seconds == 1 ? "" : "s", rate, request.song, scriptedTitle().c_str());
   return 0;
