@@ -15,7 +15,7 @@ note "start-up plays the first package's first module"
 wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
 sleep 1.5
 mark=$(sound_mark)
-sleep 1
+sound_wait "$mark" 1
 sound_check "$mark" gt 0.01 "the first module"
 shot=$(screenshot "$id" started)
 "$ZUNK_BUILD/tools/znk/znk" preview --force "$folder" "$ARTIFACTS/expected-started.png" --open 0 >/dev/null
@@ -26,7 +26,7 @@ pointer_drag "$id" 87 22 116 172
 wait_title "$id" "^ZUNK! Musicdisk - SID$"
 sleep 1
 mark=$(sound_mark)
-sleep 1
+sound_wait "$mark" 1
 sound_check "$mark" gt 0.01 "the SID tune"
 shot=$(screenshot "$id" sid-open)
 "$ZUNK_BUILD/tools/znk/znk" preview --force "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
@@ -43,12 +43,12 @@ note "the knob at the bottom silences, back at the top it plays again"
 pointer_drag "$id" 323 197 323 295 8
 sleep 0.5
 mark=$(sound_mark)
-sleep 1
+sound_wait "$mark" 1
 sound_check "$mark" lt 0.001 "knob at the bottom"
 pointer_drag "$id" 323 286 323 150 8
 sleep 0.5
 mark=$(sound_mark)
-sleep 1
+sound_wait "$mark" 1
 sound_check "$mark" gt 0.01 "knob back at the top"
 
 note "closing ends the player with status 0 and removes temp.mod"
