@@ -8,31 +8,30 @@
 #include "app/shell.h"
 #include "audio/sid_playback.h"
 #include "platform/file_system.h"
+#include "platform/module_file.h"
 #include "platform/sound.h"
 
 namespace {
 
-constexpr const char* temporaryModule = "temp.mod";
-
-// Copies `length` bytes at `offset` of the package to temp.mod through copyBuffer, writing only
-// what was read. Returns false, having said why in one line, when no whole module reached temp.mod:
-// the package cannot be opened or ends early (it changed since it was read), or temp.mod cannot be
-// made or written (a read-only folder, a full disk). A module cut short is not played.
+// Copies `length` bytes at `offset` of the package into the module copy (module_file.h) through
+// copyBuffer, writing only what was read. Returns false, having said why in one line, when no whole
+// module reached the copy: the package cannot be opened or ends early (it changed since it was
+// read), or no copy can be made or written (a full disk). A module cut short is not played.
 bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) {
   InputFile package;
   const char* why = nullptr;
   if (!inputFileOpen(fileName, package, &why)) {
-    std::fprintf(stderr, "zunk: %s: module at %d: the package cannot be opened (%s); nothing plays\n",
+    std::fprintf(stderr, "%s: %s: module at %d: the package cannot be opened (%s); nothing plays\n", messageName,
                  fileName, offset, why);
     return false;
   }
-  std::FILE* module = std::fopen(temporaryModule, "wb");
-  if (!module) {
-    std::fprintf(stderr, "zunk: %s: cannot be written (%s); module at %d of %s does not play\n", temporaryModule,
-                 std::strerror(errno), offset, fileName);
+  if (const int error = moduleFileBegin()) {
+    std::fprintf(stderr, "%s: temp.mod: cannot be made, nor a private copy (%s); module at %d of %s does not play\n",
+                 messageName, std::strerror(error), offset, fileName);
     inputFileClose(package);
     return false;
   }
+  const char* copyName = moduleFileName();
   bool whole = true;
   int writeError = 0;
   const std::int32_t blocks = length / copyBufferSize;
@@ -41,18 +40,18 @@ bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) 
     const std::int64_t read = inputFileRead(package, std::int64_t{offset} + std::int64_t{i} * copyBufferSize,
                                             player.copyBuffer, static_cast<std::int64_t>(wanted));
     const std::size_t got = read > 0 ? static_cast<std::size_t>(read) : 0;
-    if (std::fwrite(player.copyBuffer, 1, got, module) != got) writeError = errno;
+    writeError = moduleFileWrite(player.copyBuffer, got);
     whole = got == wanted;
   }
   inputFileClose(package);
-  if (std::fclose(module) != 0 && writeError == 0) writeError = errno;
+  if (writeError == 0) writeError = moduleFileFinish();
   if (writeError != 0) {
-    std::fprintf(stderr, "zunk: %s: cannot be written (%s); module at %d of %s does not play\n", temporaryModule,
+    std::fprintf(stderr, "%s: %s: cannot be written (%s); module at %d of %s does not play\n", messageName, copyName,
                  std::strerror(writeError), offset, fileName);
     return false;
   }
   if (!whole) {
-    std::fprintf(stderr, "zunk: %s: module at %d: cut short by the end of its package; nothing plays\n",
+    std::fprintf(stderr, "%s: %s: module at %d: cut short by the end of its package; nothing plays\n", messageName,
                  fileName, offset);
     return false;
   }
@@ -65,17 +64,18 @@ void startModuleSong(const char* fileName, std::int32_t offset, std::int32_t len
   if (player.moduleActive) return;
   const bool tooLarge = length > moduleMaxLength;
   if (tooLarge)
-    std::fprintf(stderr, "zunk: %s: module at %d: %d bytes, more than the %d MiB a module may have; nothing plays\n",
-                 fileName, offset, length, moduleMaxLength >> 20);
+    std::fprintf(stderr, "%s: %s: module at %d: %d bytes, more than the %d MiB a module may have; nothing plays\n",
+                 messageName, fileName, offset, length, moduleMaxLength >> 20);
   if (tooLarge || !copyModule(fileName, offset, length)) {
     // Nothing can play: no module reaches the later calls, and the title says nothing plays.
+    moduleFileSongStopped();
     std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - ");
     setWindowTitle(player.titleText);
     return;
   }
-  player.moduleHandle = MIDASloadModule(temporaryModule);
+  player.moduleHandle = MIDASloadModule(moduleFileName());
   if (!player.moduleHandle)
-    std::fprintf(stderr, "zunk: %s: module at %d: not a module that can be played; nothing plays\n", fileName,
+    std::fprintf(stderr, "%s: %s: module at %d: not a module that can be played; nothing plays\n", messageName, fileName,
                  offset);
   player.modulePlayHandle = MIDASplayModule(player.moduleHandle, true);
   player.moduleInfo = MIDASmoduleInfo{};
@@ -91,6 +91,7 @@ void stopModuleSong() {
   player.moduleActive = 0;
   MIDASstopModule(player.modulePlayHandle);
   MIDASfreeModule(player.moduleHandle);
+  moduleFileSongStopped();
 }
 
 void stopPlayback() {

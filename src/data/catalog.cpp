@@ -48,7 +48,8 @@ void scanPackages() {
       setWindowTitle(player.titleText);
       const char* problem = nullptr;
       readPackage(package, &problem);
-      if (problem) std::fprintf(stderr, "zunk: %s: cannot be read (%s); its label stays blank\n", package.fileName, problem);
+      if (problem)
+        std::fprintf(stderr, "%s: %s: cannot be read (%s); its label stays blank\n", messageName, package.fileName, problem);
       largestSong = std::max(largestSong, largestSidSong(package));
     }
     directorySearchClose(search);

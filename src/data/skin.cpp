@@ -35,13 +35,13 @@ void reportSkinProblems() {
   InputFile file;
   const char* why = nullptr;
   if (!inputFileOpen(skinFileName, file, &why)) {
-    std::fprintf(stderr, "zunk: %s: cannot open (%s); drawing without a skin\n", skinFileName, why);
+    std::fprintf(stderr, "%s: %s: cannot open (%s); drawing without a skin\n", messageName, skinFileName, why);
     return;
   }
   const std::int64_t size = file.size;
   inputFileClose(file);
   if (size < skinFileSize)
-    std::fprintf(stderr, "zunk: %s: only %lld of %d bytes; the missing pictures are left transparent\n",
+    std::fprintf(stderr, "%s: %s: only %lld of %d bytes; the missing pictures are left transparent\n", messageName,
                  skinFileName, static_cast<long long>(size), skinFileSize);
 }
 
