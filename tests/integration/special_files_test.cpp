@@ -20,6 +20,7 @@
 #include "audio/module_playback.h"
 #include "data/catalog.h"
 #include "data/skin.h"
+#include "platform/sound.h"
 #include "platform/window_scripted.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
@@ -148,6 +149,19 @@ TEST_F(SpecialFiles, PackageReplacedWhileThePlayerRuns) {
       EXPECT_EQ(player.moduleActive, 0);
       stopPlayback();
     }
+  }
+}
+
+// The sound layer loads a module by name: a FIFO or a device swapped in under that name is no
+// module, at once (before, the load waited on the FIFO, or read a device without end).
+TEST_F(SpecialFiles, ModuleLoadedFromASpecialFile) {
+  for (const Special& s : kinds) {
+    if (s.kind != Kind::Fifo && s.kind != Kind::Device) continue;
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(make("copy.mod", s.kind));
+    MIDASmodule module = reinterpret_cast<MIDASmodule>(1);
+    saidBy([&] { module = MIDASloadModule("copy.mod"); }, "copy.mod");
+    EXPECT_EQ(module, nullptr);
   }
 }
 
