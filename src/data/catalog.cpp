@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/player_state.h"
-#include "app/shell.h"
+#include "data/package.h"
+#include "platform/window.h"
+#include "state/player_state.h"
+#include "state/title.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ void scanPackages() {
       formatTitle(player.titleText, "Processing %s", package.fileName);
       setWindowTitle(player.titleText);
       const char* problem = nullptr;
-      readPackage(package, &problem);
+      readPackage(package, player.frameBuffer.pixels, &problem);
       if (problem)
         std::fprintf(stderr, "%s: %s: cannot be read (%s); its label stays blank\n", messageName, package.fileName, problem);
       largestSong = std::max(largestSong, largestSidSong(package));

@@ -9,14 +9,6 @@
 // place with a blank label, and one line on stderr says why.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
-#include "data/package.h"
-
-struct PackageCatalog {
-  std::vector<Package> packages;
-  std::int32_t packageCount = 0;
-};
+#include "state/package_catalog.h"
 
 void scanPackages();

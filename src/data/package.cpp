@@ -5,32 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/player_state.h"
+#include "data/chunk_kinds.h"
 #include "platform/file_system.h"
-
-const char* const songTags[5] = {"FTR2", "STR3", "ITR2", "PTR2", "SIDP"};
 
 namespace {
 
-constexpr std::int64_t songHeaderBytes = 20;
-constexpr std::int64_t pictureHeaderBytes = 24;
+constexpr std::int64_t largestHeaderBytes = 24;
 
-bool tagIs(const std::uint8_t* bytes, const char* tag) {
-  for (int i = 0; i < 4; ++i) {
-    std::uint8_t c = bytes[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
-    if (c != static_cast<std::uint8_t>(tag[i])) return false;
-  }
-  return true;
-}
-
-constexpr const char* everyTag[7] = {"FTR2", "STR3", "ITR2", "PTR2", "SIDP", "TEXT", "SPRT"};
-
-bool isAnyTag(const std::uint8_t* bytes) {
-  for (const char* tag : everyTag)
-    if (tagIs(bytes, tag)) return true;
-  return false;
-}
+bool isAnyTag(const std::uint8_t* bytes) { return chunkKindOf(bytes) != nullptr; }
 
 // The first position in [begin, end) where a tag may begin, or end; a position whose four bytes run
 // past `end` counts as one, for the caller to look at with more of the file. The bytes are looked
@@ -59,8 +41,10 @@ const std::uint8_t* findTagStart(const std::uint8_t* begin, const std::uint8_t* 
     const Bytes b0 = load(at) & 0xDF, b1 = load(at + 1) & 0xDF, b2 = load(at + 2) & 0xDF, b3 = load(at + 3) & 0xDF;
     const auto folded = [](char letter) { return static_cast<std::uint8_t>(letter & 0xDF); };
     decltype(b0 == b1) found = {};
-    for (const char* tag : everyTag)
+    for (const ChunkKind& kind : chunkKinds) {
+      const char* tag = kind.tag;
       found |= (b0 == folded(tag[0])) & (b1 == folded(tag[1])) & (b2 == folded(tag[2])) & (b3 == folded(tag[3]));
+    }
     return found;
   };
   for (; end - begin >= block + 3; begin += block) {
@@ -74,9 +58,9 @@ const std::uint8_t* findTagStart(const std::uint8_t* begin, const std::uint8_t* 
   return begin;
 }
 
-// A read window over the package file: the scan looks at every byte outside the chunks, so reads
+// The package file read through a buffer: the scan looks at every byte outside the chunks, so reads
 // are served from a buffer instead of one system call per byte.
-struct FileWindow {
+struct BufferedFile {
   InputFile file;
   std::int64_t fileSize = 0;
   std::int64_t base = -1;
@@ -112,17 +96,11 @@ struct FileWindow {
   }
 };
 
-FileWindow window;
+BufferedFile packageFile;
 
 std::int32_t littleEndian32(const std::uint8_t* b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
                                    static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
-}
-
-int songKindOfTag(const std::uint8_t* bytes) {
-  for (int kind = 0; kind < 5; ++kind)
-    if (tagIs(bytes, songTags[kind])) return kind;
-  return -1;
 }
 
 struct PictureInfo {
@@ -149,9 +127,9 @@ void readPicturePixels(const PictureInfo& chunk, std::uint32_t* texture) {
   if (columns <= 0 || rows <= 0) return;
   for (std::int64_t row = 0; row < rows; ++row) {
     const std::int64_t position = chunk.pixelPosition + row * chunk.width * 4;
-    const std::int64_t available = std::min<std::int64_t>(columns * 4, window.fileSize - position);
+    const std::int64_t available = std::min<std::int64_t>(columns * 4, packageFile.fileSize - position);
     if (available < 4) return;
-    window.read(position, texture + row * picturePixels, available / 4 * 4);
+    packageFile.read(position, texture + row * picturePixels, available / 4 * 4);
   }
 }
 
@@ -160,34 +138,29 @@ void readPicturePixels(const PictureInfo& chunk, std::uint32_t* texture) {
 template <typename Visit>
 void scanChunks(Visit visit) {
   std::int64_t position = 0;
-  std::uint8_t header[pictureHeaderBytes];
-  while (window.read(position = window.nextTagStart(position), header, 4)) {
+  std::uint8_t header[largestHeaderBytes];
+  while (packageFile.read(position = packageFile.nextTagStart(position), header, 4)) {
     std::int64_t chunkEnd = -1;
     PackageChunk chunk;
     chunk.position = position;
-    chunk.songKind = songKindOfTag(header);
-    if (chunk.songKind >= 0 || tagIs(header, "TEXT")) {
-      if (!window.read(position, header, songHeaderBytes)) break;  // header cut off by the end
+    if (const ChunkKind* kind = chunkKindOf(header)) {
+      if (!packageFile.read(position, header, kind->headerBytes)) break;  // header cut off by the end
       std::memcpy(chunk.tag, header, 4);
-      chunk.type = chunk.songKind >= 0 ? PackageChunk::Song : PackageChunk::Text;
-      chunk.identifier = littleEndian32(header + 4);
-      chunk.size = littleEndian32(header + 16);
-      chunk.bodyOffset = position + songHeaderBytes;
+      chunk.type = kind->type;
+      chunk.songKind = kind->songKind;
+      chunk.bodyOffset = position + kind->headerBytes;
+      if (kind->type == PackageChunk::Picture) {
+        chunk.width = littleEndian32(header + 12);
+        chunk.height = littleEndian32(header + 16);
+        chunk.colorKey = static_cast<std::uint32_t>(littleEndian32(header + 20));
+        chunk.size = pictureBytes(chunk.width, chunk.height);
+      } else {
+        chunk.identifier = littleEndian32(header + 4);
+        chunk.size = littleEndian32(header + 16);
+      }
       chunkEnd = chunk.bodyOffset + chunk.size;
       // Only what the file really holds is ever read back: a negative or overlong size is cut.
-      chunk.available = std::clamp<std::int64_t>(chunk.size, 0, window.fileSize - chunk.bodyOffset);
-      visit(chunk);
-    } else if (tagIs(header, "SPRT")) {
-      if (!window.read(position, header, pictureHeaderBytes)) break;
-      std::memcpy(chunk.tag, header, 4);
-      chunk.type = PackageChunk::Picture;
-      chunk.width = littleEndian32(header + 12);
-      chunk.height = littleEndian32(header + 16);
-      chunk.colorKey = static_cast<std::uint32_t>(littleEndian32(header + 20));
-      chunk.bodyOffset = position + pictureHeaderBytes;
-      chunk.size = pictureBytes(chunk.width, chunk.height);
-      chunkEnd = chunk.bodyOffset + chunk.size;
-      chunk.available = std::clamp<std::int64_t>(chunk.size, 0, window.fileSize - chunk.bodyOffset);
+      chunk.available = std::clamp<std::int64_t>(chunk.size, 0, packageFile.fileSize - chunk.bodyOffset);
       visit(chunk);
     }
     // A chunk's last three bytes may begin the next tag; a negative size must not send the scan back.
@@ -200,46 +173,46 @@ constexpr std::int64_t packageMaxBytes = 0x7FFFFFFF;
 char tooLarge[96];
 
 // Opens the package for the scan; false with the reason in *problem when it cannot be read.
-bool openWindow(const char* fileName, const char** problem) {
-  window.base = -1;
-  window.filled = 0;
-  window.fileSize = 0;
+bool openPackageFile(const char* fileName, const char** problem) {
+  packageFile.base = -1;
+  packageFile.filled = 0;
+  packageFile.fileSize = 0;
   const char* why = nullptr;
-  if (inputFileOpen(fileName, window.file, &why) && window.file.size > packageMaxBytes) {
+  if (inputFileOpen(fileName, packageFile.file, &why) && packageFile.file.size > packageMaxBytes) {
     std::snprintf(tooLarge, sizeof tooLarge, "%lld bytes, more than the 2 GiB a package can address",
-                  static_cast<long long>(window.file.size));
+                  static_cast<long long>(packageFile.file.size));
     why = tooLarge;
-    inputFileClose(window.file);
+    inputFileClose(packageFile.file);
   }
   if (problem) *problem = why;
   if (why) return false;
-  window.fileSize = window.file.size;
+  packageFile.fileSize = packageFile.file.size;
   return true;
 }
 
-void closeWindow() { inputFileClose(window.file); }
+void closePackageFile() { inputFileClose(packageFile.file); }
 
 }  // namespace
 
 bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks, const char** problem) {
   chunks.clear();
-  if (!openWindow(fileName, problem)) return false;
+  if (!openPackageFile(fileName, problem)) return false;
   // A file of nothing but empty chunks holds one in every 20 bytes: the list is bounded like the scan.
   scanChunks([&](const PackageChunk& chunk) {
     if (chunks.size() < listChunksMax) chunks.push_back(chunk);
   });
-  closeWindow();
+  closePackageFile();
   return true;
 }
 
-std::int32_t readPackage(Package& p, const char** problem) {
+std::int32_t readPackage(Package& p, std::uint32_t* frame, const char** problem) {
   std::int32_t sizes[packageMaxSongs];
   std::int32_t offsets[packageMaxSongs];
   SongKind kinds[packageMaxSongs];
   std::int32_t count = 0;
   PictureInfo picture;
 
-  if (openWindow(p.fileName, problem)) {
+  if (openPackageFile(p.fileName, problem)) {
     scanChunks([&](const PackageChunk& chunk) {
       if (chunk.songKind >= 0) {
         if (count == packageMaxSongs) return;
@@ -267,7 +240,7 @@ std::int32_t readPackage(Package& p, const char** problem) {
     if (sizes[i] > largestSong) largestSong = sizes[i];
 
   // The texture is always 256 x 256: the rasterizer reads all of it whatever the chunk declared.
-  p.picture = Sprite(player.frameBuffer.pixels, Rotated, picturePixels, picturePixels);
+  p.picture = Sprite(frame, Rotated, picturePixels, picturePixels);
   std::memset(p.picture.pixels.get(), 0, picturePixels * picturePixels * 4);
   if (picture.seen) {
     readPicturePixels(picture, p.picture.pixels.get());
@@ -276,7 +249,7 @@ std::int32_t readPackage(Package& p, const char** problem) {
   p.picture.pivotX = 0.0f;
   p.picture.pivotY = 0.0f;
 
-  closeWindow();
+  closePackageFile();
   drawGrooves(p);
   return largestSong;
 }

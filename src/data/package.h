@@ -1,7 +1,7 @@
 // Package files (*.znk): a sequence of tagged chunks with no header and no directory.
 //
 //   Package p;  std::strcpy(p.fileName, "songs.znk");
-//   std::int32_t largest = readPackage(p);   // song table, picture, groove rings
+//   std::int32_t largest = readPackage(p, player.frameBuffer.pixels);   // songs, picture, grooves
 //
 // Song and TEXT chunks: tag, identifier, two ignored words, size, then size bytes of body.
 // SPRT chunk: tag, two ignored words, width, height, colour key, then width x height pixels.
@@ -16,30 +16,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/sprite.h"
+#include "state/package_catalog.h"
 
-enum SongKind : std::int32_t { FTR2 = 0, STR3 = 1, ITR2 = 2, PTR2 = 3, SIDP = 4 };
-
-constexpr int packageMaxSongs = 100;
-constexpr int packageFileNameSize = 260;
-constexpr int picturePixels = 256;
 // The largest SID song the player reads: a PSID file's header (0x7C bytes), its load address and a
 // full 64 KB of C64 memory.
 constexpr std::int32_t sidSongMaxSize = 65536 + 2 + 0x7C;
 
-struct Package {
-  char fileName[packageFileNameSize] = {};
-  Sprite picture;
-  std::int32_t songCount = 0;
-  std::vector<std::int32_t> songSize;
-  std::vector<std::int32_t> songOffset;
-  std::vector<SongKind> songKind;
-};
-
-// Reads the package named by p.fileName; returns largestSong, the largest songSize or 0. A file
-// that cannot be read (missing, a folder, a FIFO, a device, larger than 2 GiB) gives an empty
-// package with a blank picture, and the reason in *problem (null when it was read).
-std::int32_t readPackage(Package& p, const char** problem = nullptr);
+// Reads the package named by p.fileName; returns largestSong, the largest songSize or 0. The
+// picture's sprite draws into `frame` (the player's frame buffer). A file that cannot be read
+// (missing, a folder, a FIFO, a device, larger than 2 GiB) gives an empty package with a blank
+// picture, and the reason in *problem (null when it was read).
+std::int32_t readPackage(Package& p, std::uint32_t* frame, const char** problem = nullptr);
 
 // Draws one groove ring between each two neighbouring songs into the picture.
 void drawGrooves(Package& p);
@@ -62,6 +49,3 @@ struct PackageChunk {
 // *problem, when it cannot be read.
 constexpr std::size_t listChunksMax = 65536;
 bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks, const char** problem = nullptr);
-
-// The chunk tags, in the order of their SongKind; text and picture chunks after them.
-extern const char* const songTags[5];

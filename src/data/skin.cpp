@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/player_state.h"
 #include "platform/file_system.h"
+#include "state/player_state.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/controls.h"
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "audio/module_playback.h"
 #include "data/catalog.h"
 #include "data/skin.h"

@@ -9,9 +9,13 @@
 #include <set>
 
 #include "data/package.h"
+#include "render/frame_buffer.h"
 #include "support/fixtures.h"
 
 namespace {
+
+// The target the pictures' sprites would draw into.
+FrameBuffer frame;
 
 std::vector<std::uint8_t> bytesOf(const char* text) { return std::vector<std::uint8_t>(text, text + std::strlen(text)); }
 
@@ -42,7 +46,7 @@ Read readBytes(const std::vector<std::uint8_t>& bytes) {
   writeFile("test.znk", bytes);
   Read r;
   std::strcpy(r.package.fileName, "test.znk");
-  r.largest = readPackage(r.package);
+  r.largest = readPackage(r.package, frame.pixels);
   return r;
 }
 
@@ -284,7 +288,7 @@ TEST(PackageReader, WhatCannotBeReadGivesAnEmptyPackageAndTheReason) {
     Package p;
     std::strcpy(p.fileName, c.name);
     const char* problem = nullptr;
-    EXPECT_EQ(readPackage(p, &problem), 0) << c.name;
+    EXPECT_EQ(readPackage(p, frame.pixels, &problem), 0) << c.name;
     EXPECT_EQ(p.songCount, 0) << c.name;
     ASSERT_TRUE(p.picture.pixels);
     EXPECT_EQ(p.picture.pixels[0], 0u);
@@ -296,7 +300,7 @@ TEST(PackageReader, WhatCannotBeReadGivesAnEmptyPackageAndTheReason) {
   Package p;
   std::strcpy(p.fileName, "large.znk");
   const char* problem = "not set";
-  EXPECT_EQ(readPackage(p, &problem), 0x7FFFFFFF - 20);
+  EXPECT_EQ(readPackage(p, frame.pixels, &problem), 0x7FFFFFFF - 20);
   EXPECT_EQ(problem, nullptr);
   ASSERT_EQ(p.songCount, 1);
   EXPECT_EQ(p.songOffset[0], 20);
@@ -313,7 +317,7 @@ TEST(PackageWriter, WritesWhatTheReaderReads) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
   Package p;
   std::strcpy(p.fileName, "out.znk");
-  EXPECT_EQ(readPackage(p), 5000);
+  EXPECT_EQ(readPackage(p, frame.pixels), 5000);
   ASSERT_EQ(p.songCount, 2);
   EXPECT_EQ(p.songKind[0], SIDP);
   EXPECT_EQ(p.songKind[1], ITR2);
