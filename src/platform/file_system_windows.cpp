@@ -1,10 +1,14 @@
 // File system calls on Windows. Paths are the program's narrow strings in the system's code page, as
-// fopen takes them.
+// fopen takes them. Inputs must be plain files on a disk: a folder or a device name (CON, NUL,
+// COM1...) is refused before it is opened, and anything that is not a disk file once open. Outputs
+// are made with CREATE_NEW beside their final name, flushed and moved into place.
 #include <io.h>
 #include <windows.h>
 
 #include <cerrno>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/file_system.h"
 #include "platform/windows_error.h"
@@ -27,11 +31,174 @@ bool fillPattern(std::string& pattern) {
   return true;
 }
 
+
+// Windows' reserved device names, with any extension: opening one opens the device.
+bool isDeviceName(const char* path) {
+  const char* name = path;
+  for (const char* c = path; *c; ++c)
+    if (*c == '/' || *c == '\\' || *c == ':') name = c + 1;
+  char base[5] = {};
+  std::size_t length = 0;
+  while (name[length] && name[length] != '.' && length < 5) {
+    base[length < 4 ? length : 3] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[length])));
+    ++length;
+  }
+  if (length == 3) return !std::strncmp(base, "CON", 3) || !std::strncmp(base, "PRN", 3) ||
+                          !std::strncmp(base, "AUX", 3) || !std::strncmp(base, "NUL", 3);
+  return length == 4 && (!std::strncmp(base, "COM", 3) || !std::strncmp(base, "LPT", 3)) && base[3] >= '1' &&
+         base[3] <= '9';
+}
+
+const char* lastErrorText() { return std::strerror(windowsErrorNumber()); }
+
+HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
 }  // namespace
+
+bool inputFileOpen(const char* name, InputFile& file, const char** why) {
+  file = InputFile{};
+  const char* reason = nullptr;
+  const DWORD attributes = isDeviceName(name) ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(name);
+  if (isDeviceName(name)) {
+    reason = "a device, not a file";
+  } else if (attributes == INVALID_FILE_ATTRIBUTES) {
+    reason = lastErrorText();
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    reason = "a folder, not a file";
+  } else {
+    const HANDLE handle = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    LARGE_INTEGER size;
+    if (handle == INVALID_HANDLE_VALUE) {
+      reason = lastErrorText();
+    } else if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
+      reason = "not a regular file";
+      CloseHandle(handle);
+    } else {
+      file.handle = reinterpret_cast<std::intptr_t>(handle);
+      file.size = size.QuadPart;
+    }
+  }
+  if (why) *why = reason;
+  return reason == nullptr;
+}
+
+std::int64_t inputFileRead(InputFile& file, std::int64_t position, void* out, std::int64_t count) {
+  if (file.handle == -1 || position < 0 || count < 0) return -1;
+  auto* bytes = static_cast<std::uint8_t*>(out);
+  std::int64_t done = 0;
+  while (done < count) {
+    // An offset in the request, so that reads keep no position of their own.
+    OVERLAPPED at = {};
+    const std::uint64_t from = static_cast<std::uint64_t>(position + done);
+    at.Offset = static_cast<DWORD>(from);
+    at.OffsetHigh = static_cast<DWORD>(from >> 32);
+    const DWORD wanted = count - done > 0x40000000 ? 0x40000000u : static_cast<DWORD>(count - done);
+    DWORD got = 0;
+    if (!ReadFile(handleOf(file.handle), bytes + done, wanted, &got, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return done > 0 ? done : -1;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+void inputFileClose(InputFile& file) {
+  if (file.handle != -1) CloseHandle(handleOf(file.handle));
+  file = InputFile{};
+}
+
+bool fileIdentity(const char* name, FileIdentity& identity) {
+  const HANDLE handle = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(handle, &info);
+  CloseHandle(handle);
+  if (!known) return false;
+  identity.device = info.dwVolumeSerialNumber;
+  identity.inode = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  return true;
+}
+
+bool pendingFileBegin(const char* finalName, PendingFile& file, const char** why) {
+  file = PendingFile{};
+  const std::size_t length = std::strlen(finalName);
+  // ".znk-XXXXXX" in the folder of the final name: short, so even a 255-byte name leaves room.
+  const std::size_t folder = fileNameStart(finalName);
+  if (length + 1 > sizeof file.finalName || folder + 12 > sizeof file.temporaryName) {
+    if (why) *why = std::strerror(ENAMETOOLONG);
+    return false;
+  }
+  std::memcpy(file.finalName, finalName, length + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string pattern = std::string(finalName, folder) + ".znk-XXXXXX";
+    fillPattern(pattern);
+    const HANDLE handle = CreateFileA(pattern.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) continue;
+    if (handle == INVALID_HANDLE_VALUE) break;
+    std::memcpy(file.temporaryName, pattern.c_str(), pattern.size() + 1);
+    file.handle = reinterpret_cast<std::intptr_t>(handle);
+    return true;
+  }
+  if (why) *why = lastErrorText();
+  return false;
+}
+
+void pendingFileWrite(PendingFile& file, const void* bytes, std::int64_t count) {
+  const auto* from = static_cast<const std::uint8_t*>(bytes);
+  while (file.error == 0 && count > 0) {
+    const DWORD block = count > 0x40000000 ? 0x40000000u : static_cast<DWORD>(count);
+    DWORD put = 0;
+    if (!WriteFile(handleOf(file.handle), from, block, &put, nullptr) || put == 0) {
+      file.error = put == 0 && GetLastError() == ERROR_SUCCESS ? ENOSPC : windowsErrorNumber();
+      break;
+    }
+    from += put;
+    count -= put;
+  }
+}
+
+bool pendingFileCommit(PendingFile& file, bool replace, const char** why) {
+  int error = 0;
+  if (file.handle == -1) error = EBADF;
+  if (!error) error = file.error;
+  if (!error && !FlushFileBuffers(handleOf(file.handle))) error = windowsErrorNumber();
+  if (file.handle != -1 && !CloseHandle(handleOf(file.handle)) && !error) error = windowsErrorNumber();
+  file.handle = -1;
+  bool renamed = false;
+  if (!error) {
+    renamed = replace ? fileRenameReplacing(file.temporaryName, file.finalName)
+                      : fileRenameIfFree(file.temporaryName, file.finalName);
+    if (!renamed) error = errno;
+  }
+  if (!renamed && file.temporaryName[0]) DeleteFileA(file.temporaryName);
+  file.temporaryName[0] = '\0';
+  if (why) *why = error ? std::strerror(error) : nullptr;
+  if (error) errno = error;
+  return error == 0;
+}
+
+void pendingFileAbandon(PendingFile& file) {
+  if (file.handle != -1) CloseHandle(handleOf(file.handle));
+  if (file.temporaryName[0]) DeleteFileA(file.temporaryName);
+  file.handle = -1;
+  file.temporaryName[0] = '\0';
+}
 
 bool fileRenameReplacing(const std::string& from, const std::string& to) {
   // Write-through: the rename is on disk when the call returns, as a journalled POSIX rename is.
   if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  setErrnoFromLastError();
+  return false;
+}
+
+bool fileRenameIfFree(const std::string& from, const std::string& to) {
+  // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken, in the same step.
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
   setErrnoFromLastError();
   return false;
 }

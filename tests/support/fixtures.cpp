@@ -1,7 +1,11 @@
 #include "support/fixtures.h"
 
+#include <gtest/gtest.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,10 +13,16 @@
 
 #include "platform/file_system.h"
 
+// A folder that cannot be made fails the test at once; nothing else is ever taken in its place,
+// since the destructor removes the folder with all it holds.
 TemporaryFolder::TemporaryFolder() {
   path_ = temporaryFolderMake("zunk-test");
   // Without a folder of its own a test would work in, and then delete, someone else's.
-  if (path_.empty()) throw std::runtime_error("cannot make a temporary folder");
+  if (path_.empty()) {
+    const std::string why = std::strerror(errno);
+    ADD_FAILURE() << "cannot make a temporary folder: " << why;
+    throw std::runtime_error("no temporary folder: " + why);
+  }
   previous_ = std::filesystem::current_path().string();
   std::filesystem::current_path(path_);
 }

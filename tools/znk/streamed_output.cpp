@@ -49,7 +49,7 @@ bool StreamedOutput::patch(long offset, const void* bytes, std::size_t size) {
   return !failed_;
 }
 
-bool StreamedOutput::commit(std::string& error) {
+bool StreamedOutput::commit(std::string& error, bool replace) {
   if (toStdout()) {
     const bool flushed = std::fflush(stdout) == 0 && !failed_;
     if (!flushed) error = "stdout: cannot write: " + std::string(std::strerror(errno));
@@ -60,7 +60,8 @@ bool StreamedOutput::commit(std::string& error) {
   const int writeError = errno;
   written = std::fclose(file_) == 0 && written;
   file_ = nullptr;
-  if (written && fileRenameReplacing(temporary_, path_)) return true;
+  // Without `replace` the name is taken only while it is free: nothing made meanwhile is replaced.
+  if (written && (replace ? fileRenameReplacing(temporary_, path_) : fileRenameIfFree(temporary_, path_))) return true;
   error = path_ + ": cannot write: " + std::strerror(written ? errno : writeError);
   std::remove(temporary_.c_str());
   return false;
