@@ -191,7 +191,14 @@ void pendingFileAbandon(PendingFile& file) {
 
 bool fileRenameReplacing(const std::string& from, const std::string& to) {
   // Write-through: the rename is on disk when the call returns, as a journalled POSIX rename is.
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  // The target can be held for a moment by another program that opens or replaces it (a virus
+  // scanner, a second znk): Windows then refuses the move, so it is tried again for a little while.
+  for (DWORD pause = 1;; pause *= 2) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || pause > 256) break;
+    Sleep(pause);
+  }
   setErrnoFromLastError();
   return false;
 }

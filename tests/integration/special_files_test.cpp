@@ -3,10 +3,12 @@
 // player runs and then one of its songs started. Before, opening a FIFO waited for a writer for
 // ever (the window could not be closed, and for system.dat not even SIGTERM helped). Each case
 // must return at once with one line on stderr naming the file and saying what it is.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -51,6 +53,10 @@ const Special kinds[] = {
 bool make(const char* name, Kind kind) {
   std::error_code ignored;
   fs::remove(name, ignored);
+#ifdef _WIN32
+  // Windows has no FIFOs, no device a file name can lead to, and no mode 000: a folder it has.
+  return kind == Kind::Folder && fs::create_directory(name);
+#else
   switch (kind) {
     case Kind::Fifo: return mkfifo(name, 0600) == 0;
     case Kind::Device: return fs::exists("/dev/zero") && symlink("/dev/zero", name) == 0;
@@ -60,6 +66,7 @@ bool make(const char* name, Kind kind) {
       return geteuid() != 0 && chmod(name, 0) == 0;
   }
   return false;
+#endif
 }
 
 // Runs `what` with stderr captured and returns what it said. A call that waits on the FIFO is
@@ -69,9 +76,11 @@ std::string saidBy(const std::function<void()>& what, const char* fifo) {
   std::future<void> done = std::async(std::launch::async, what);
   if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     ADD_FAILURE() << "waited on " << fifo << " for 30 s";
+#ifndef _WIN32
     const int writer = open(fifo, O_RDWR | O_NONBLOCK);
     done.wait();
     if (writer >= 0) close(writer);
+#endif
   }
   return testing::internal::GetCapturedStderr();
 }
@@ -132,6 +141,9 @@ TEST_F(SpecialFiles, PackageReplacedWhileThePlayerRuns) {
   for (const Song& song : songs) {
     for (const Special& s : kinds) {
       if (s.kind != Kind::Fifo && s.kind != Kind::Device) continue;
+#ifdef _WIN32
+      continue;  // Windows has no FIFO or device under a file's name
+#endif
       SCOPED_TRACE(std::string(song.name) + ", " + s.name);
       PackageContents c;
       c.songs.push_back(song.song);
@@ -157,6 +169,9 @@ TEST_F(SpecialFiles, PackageReplacedWhileThePlayerRuns) {
 TEST_F(SpecialFiles, ModuleLoadedFromASpecialFile) {
   for (const Special& s : kinds) {
     if (s.kind != Kind::Fifo && s.kind != Kind::Device) continue;
+#ifdef _WIN32
+    continue;  // Windows has no FIFO or device under a file's name
+#endif
     SCOPED_TRACE(s.name);
     ASSERT_TRUE(make("copy.mod", s.kind));
     MIDASmodule module = reinterpret_cast<MIDASmodule>(1);

@@ -82,7 +82,7 @@ TEST_F(ZnkOutputs, NeitherAnExistingFileWithoutForceNorAnInputIsReplaced) {
     const std::map<std::string, Bytes> before = everyFile();
     const ProgramResult r = znk(c.arguments);
     EXPECT_NE(r.status, 0);
-    EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
+    EXPECT_EQ(withForwardSlashes(r.err).rfind(c.error, 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(everyFile() == before) << "a file changed or appeared";
   }
@@ -97,6 +97,7 @@ TEST_F(ZnkOutputs, ForceReplacesAnOutputThatIsNoInput) {
   EXPECT_EQ(readFile("l.png").size(), 44u + 44100u * 4);
 }
 
+#ifndef _WIN32  // Windows has no FIFOs
 TEST_F(ZnkOutputs, FifoInputsAreRefusedAtOnce) {
   ASSERT_EQ(mkfifo("pipe.mod", 0600), 0);
   ASSERT_EQ(mkfifo("pipe.znk", 0600), 0);
@@ -118,6 +119,7 @@ TEST_F(ZnkOutputs, FifoInputsAreRefusedAtOnce) {
   EXPECT_FALSE(fileExists("new.znk"));
   EXPECT_FALSE(fileExists("out"));
 }
+#endif
 
 // Two runs writing one output at once: each writes a file of its own and renames it, so the output
 // is always one whole package, never a mix, and no temporary file is left behind.

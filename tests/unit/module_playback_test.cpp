@@ -10,6 +10,7 @@
 #include "audio/sid_playback.h"
 #include "data/catalog.h"
 #include "data/skin.h"
+#include "platform/module_file.h"
 #include "platform/sound.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
@@ -91,7 +92,9 @@ TEST_F(ModulePlayback, ModuleLargerThanTheCapIsRefused) {
       EXPECT_FALSE(fileExists("temp.mod")) << length;
     }
     EXPECT_EQ(player.moduleActive, 0);
-    std::filesystem::remove("temp.mod");
+    // The copy goes as at shutdown (a file removed by name while the player holds it open lingers
+    // on Windows until it is closed).
+    moduleFileRemove();
   }
 }
 

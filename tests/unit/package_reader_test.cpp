@@ -276,13 +276,17 @@ TEST(PackageReader, WhatCannotBeReadGivesAnEmptyPackageAndTheReason) {
   writeFile("large.znk", concat({bytesOf("PTR2"), le32(0), le32(0), le32(0), le32(0x7FFFFFFF - 20)}));
   std::filesystem::resize_file("large.znk", std::uintmax_t{1} << 31);
   std::filesystem::create_directory("folder.znk");
+#ifndef _WIN32
   ASSERT_EQ(mkfifo("fifo.znk", 0600), 0);
+#endif
   const struct Case {
     const char* name;
     const char* reason;
   } cases[] = {{"absent.znk", "No such file or directory"},
                {"folder.znk", "a folder, not a file"},
+#ifndef _WIN32  // Windows has no FIFOs
                {"fifo.znk", "a FIFO, not a file"},
+#endif
                {"large.znk", "2147483648 bytes, more than the 2 GiB a package can address"}};
   for (const Case& c : cases) {
     Package p;

@@ -46,7 +46,9 @@ bool outputAllowed(const std::string& output, const std::vector<std::string>& in
     for (const std::string& input : inputs) {
       FileIdentity source;
       if (fileIdentity(input.c_str(), source) && source == target) {
-        error = output + ": is " + (input == output ? "an input" : "the same file as the input " + input) +
+        // The same name, however its separators are written (Windows joins a folder's entries with "\\").
+        const bool sameName = fs::path(input).lexically_normal() == fs::path(output).lexically_normal();
+        error = output + ": is " + (sameName ? "an input" : "the same file as the input " + input) +
                 " of this command; it is never overwritten";
         return false;
       }
