@@ -35,6 +35,11 @@ constexpr const char* neverReturns = "stuck in 6510 code that never returns";
 // The song that plays, for what is said about it later.
 char playingFile[packageFileNameSize];
 std::int32_t playingOffset = 0;
+// The tune's own words about itself; a SID header holds 32 bytes for each.
+char tuneName[32];
+char tuneAuthor[32];
+
+void keepText(char* to, std::size_t size, const char* from) { std::snprintf(to, size, "%s", from ? from : ""); }
 
 bool configureSidEngine(int frequency) {
   sidConfig.frequency = static_cast<uword>(frequency);
@@ -97,6 +102,7 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
   }
 
   std::snprintf(playingFile, sizeof playingFile, "%s", fileName);
+  tuneName[0] = tuneAuthor[0] = '\0';
   playingOffset = offset;
   const std::int32_t got = readSong(fileName, offset, length);
   configureSidEngine(player.mixRate);
@@ -106,6 +112,8 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
     tunePlayable = true;
     currentTune = new sidTune(player.songBuffer.data(), static_cast<udword>(got));
     currentTune->getInfo(tuneInfo);
+    keepText(tuneName, sizeof tuneName, tuneInfo.nameString);
+    keepText(tuneAuthor, sizeof tuneAuthor, tuneInfo.authorString);
     sidWatchdogArm(emulatorTimeLimit);
     sidEmuInitializeSong(sidEngine, *currentTune, tuneInfo.startSong);
     sidEmuFillBuffer(sidEngine, *currentTune, sidRing, ringBytes);
@@ -135,7 +143,11 @@ void stopSidSong() {
   delete currentTune;
   currentTune = nullptr;
   tunePlayable = false;
+  tuneName[0] = tuneAuthor[0] = '\0';
 }
+
+const char* sidTuneName() { return tuneName; }
+const char* sidTuneAuthor() { return tuneAuthor; }
 
 std::int32_t sidRingOffset() { return ringOffset; }
 void sidSetEmulatorTimeLimit(std::int32_t milliseconds) { emulatorTimeLimit = milliseconds; }

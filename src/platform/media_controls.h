@@ -9,12 +9,14 @@
 //   mediaControlsClose();                  // at shutdown
 //
 // Every call is safe when the bus could not be had: it then does nothing. The handler runs on the
-// caller's thread, inside mediaControlsDispatch, never from anywhere else.
+// caller's thread, inside mediaControlsDispatch, never from anywhere else. Position is the time
+// since the song started (modulo its length: songs loop), as the player cannot seek; a song that
+// starts again from its beginning is announced with Seeked.
 #pragma once
 
 #include <cstdint>
 
-enum class MediaCommand { Next, Previous, Play, Pause, PlayPause, Stop, SetVolume, Raise, Quit };
+enum class MediaCommand { Next, Previous, Play, Pause, PlayPause, Stop, SetVolume, Quit };
 
 // What the desktop shows. Texts are copied by mediaControlsUpdate.
 struct MediaNowPlaying {
@@ -25,6 +27,7 @@ struct MediaNowPlaying {
   std::int32_t song = 0;
   std::int64_t lengthMicroseconds = 0;  // mpris:length; 0 when not known
   bool playing = false;                 // PlaybackStatus Playing, else Stopped
+  std::uint32_t playSerial = 0;         // changes whenever a song starts, the same song again too
   bool canGoNext = false, canGoPrevious = false;
   double volume = 0.0;                  // 0.0 .. 1.0
 };
@@ -32,8 +35,10 @@ struct MediaNowPlaying {
 // `value` is the volume asked for with SetVolume (0.0 .. 1.0, clamped), 0 otherwise.
 using MediaCommandHandler = void (*)(MediaCommand command, double value);
 
-// Owns org.mpris.MediaPlayer2.zunk (or .zunk.instanceN when another player holds that name) and serves
-// the two interfaces. False, after one line on stderr, when there is no session bus.
+// Connects to the session bus, serves the two interfaces and asks for org.mpris.MediaPlayer2.zunk
+// (or .zunk.instanceN when another player holds that name) without waiting for the answer. False,
+// after one line on stderr, when there is no session bus; a refused name is one line later, from
+// mediaControlsDispatch, and the calls then do nothing.
 bool mediaControlsOpen(MediaCommandHandler handler);
 // Signals PropertiesChanged for whatever differs from the last update.
 void mediaControlsUpdate(const MediaNowPlaying& nowPlaying);

@@ -29,6 +29,8 @@ struct Shown {
   bool playing = false;
   bool canGoNext = false, canGoPrevious = false;
   double volume = 0.0;
+  std::int64_t startedMicroseconds = 0;  // when the song that plays started
+  std::uint32_t playSerial = 0;
 };
 
 sd_bus* bus = nullptr;
@@ -37,14 +39,51 @@ sd_bus_slot* playerSlot = nullptr;
 MediaCommandHandler commandHandler = nullptr;
 Shown shown;
 
-void copyText(char* to, const char* from) { std::snprintf(to, textSize, "%s", from ? from : ""); }
+// The bus carries UTF-8 only, and sd-bus refuses a message with a string that is not: one such
+// string would make the whole Metadata unreadable. Outside bytes (a package's file name, a module's
+// title) are copied sequence by sequence; a byte that starts no valid sequence becomes '?', and the
+// text is cut before a sequence that would not fit.
+std::size_t sequenceLength(const unsigned char* s) {
+  const unsigned char c = s[0];
+  if (c < 0x80) return 1;
+  std::size_t n = 0;
+  std::uint32_t least = 0;
+  std::uint32_t code = 0;
+  if (c >= 0xC2 && c <= 0xDF) n = 2, least = 0x80, code = c & 0x1F;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3, least = 0x800, code = c & 0x0F;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4, least = 0x10000, code = c & 0x07;
+  else return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((s[i] & 0xC0) != 0x80) return 0;  // the terminator ends a sequence too
+    code = code << 6 | (s[i] & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return n;
+}
+
+void copyText(char* to, const char* from) {
+  const auto* s = reinterpret_cast<const unsigned char*>(from ? from : "");
+  std::size_t at = 0;
+  while (*s != 0) {
+    const std::size_t n = sequenceLength(s);
+    if (at + (n == 0 ? 1 : n) > textSize - 1) break;
+    if (n == 0) {
+      to[at++] = '?';
+      ++s;
+    } else {
+      std::memcpy(to + at, s, n);
+      at += n;
+      s += n;
+    }
+  }
+  to[at] = '\0';
+}
 
 void command(MediaCommand which, double value = 0.0) {
   if (commandHandler) commandHandler(which, value);
 }
 
 // Methods: each answers at once with an empty reply.
-int onRaise(sd_bus_message* m, void*, sd_bus_error*) { command(MediaCommand::Raise); return sd_bus_reply_method_return(m, ""); }
 int onQuit(sd_bus_message* m, void*, sd_bus_error*) { command(MediaCommand::Quit); return sd_bus_reply_method_return(m, ""); }
 int onNext(sd_bus_message* m, void*, sd_bus_error*) { command(MediaCommand::Next); return sd_bus_reply_method_return(m, ""); }
 int onPrevious(sd_bus_message* m, void*, sd_bus_error*) { command(MediaCommand::Previous); return sd_bus_reply_method_return(m, ""); }
@@ -83,8 +122,19 @@ int getRate(sd_bus*, const char*, const char*, const char*, sd_bus_message* repl
 int getVolume(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
   return sd_bus_message_append(reply, "d", shown.volume);
 }
+std::int64_t monotonicMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// A song plays from its start and cannot seek, so its position is the time since it started; a
+// module loops, so past its length it starts again from 0.
 int getPosition(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-  return sd_bus_message_append(reply, "x", static_cast<std::int64_t>(0));
+  std::int64_t position = shown.playing ? monotonicMicroseconds() - shown.startedMicroseconds : 0;
+  if (position < 0) position = 0;
+  if (shown.lengthMicroseconds > 0) position %= shown.lengthMicroseconds;
+  return sd_bus_message_append(reply, "x", position);
 }
 int getCanGoNext(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
   return sd_bus_message_append(reply, "b", shown.canGoNext ? 1 : 0);
@@ -141,10 +191,11 @@ int getMetadata(sd_bus*, const char*, const char*, const char*, sd_bus_message* 
 
 const sd_bus_vtable rootVtable[] = {
     SD_BUS_VTABLE_START(0),
-    SD_BUS_METHOD("Raise", "", "", onRaise, SD_BUS_VTABLE_UNPRIVILEGED),
+    // The window layer cannot raise the window: CanRaise says so, and Raise does nothing.
+    SD_BUS_METHOD("Raise", "", "", onIgnored, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("Quit", "", "", onQuit, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_PROPERTY("CanQuit", "b", getTrue, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-    SD_BUS_PROPERTY("CanRaise", "b", getTrue, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_PROPERTY("CanRaise", "b", getFalse, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("HasTrackList", "b", getFalse, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("Identity", "s", getIdentity, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("DesktopEntry", "s", getDesktopEntry, 0, SD_BUS_VTABLE_PROPERTY_CONST),
@@ -163,6 +214,7 @@ const sd_bus_vtable playerVtable[] = {
     SD_BUS_METHOD("Seek", "x", "", onIgnored, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("SetPosition", "ox", "", onIgnored, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("OpenUri", "s", "", onIgnored, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_SIGNAL("Seeked", "x", 0),
     SD_BUS_PROPERTY("PlaybackStatus", "s", getStatus, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
     SD_BUS_PROPERTY("Rate", "d", getRate, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("MinimumRate", "d", getRate, 0, SD_BUS_VTABLE_PROPERTY_CONST),
@@ -178,6 +230,44 @@ const sd_bus_vtable playerVtable[] = {
     SD_BUS_PROPERTY("CanSeek", "b", getFalse, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("CanControl", "b", getTrue, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_VTABLE_END};
+
+void closeBus();
+
+void refused(int r) {
+  std::fprintf(stderr, "zunk: the session bus refused the player (%s); the desktop's media controls do not see it\n",
+               std::strerror(r));
+  closeBus();
+}
+
+int onNameReply(sd_bus_message* reply, void* userdata, sd_bus_error*);
+
+// The name is asked for without waiting, so that a slow bus never holds up start-up.
+void requestName(const char* name, bool instance) {
+  const int r = sd_bus_call_method_async(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                         "org.freedesktop.DBus", "RequestName", onNameReply,
+                                         reinterpret_cast<void*>(static_cast<std::uintptr_t>(instance)), "su", name, 0u);
+  if (r < 0) refused(-r);
+}
+
+// RequestName's answers: 1 the name is ours, 3 another player has it (then the interface's
+// convention for a second instance: the name with .instance and the process id).
+int onNameReply(sd_bus_message* reply, void* userdata, sd_bus_error*) {
+  const bool instance = userdata != nullptr;
+  if (const sd_bus_error* error = sd_bus_message_get_error(reply)) {
+    refused(sd_bus_error_get_errno(error));
+    return 0;
+  }
+  std::uint32_t answer = 0;
+  if (sd_bus_message_read(reply, "u", &answer) < 0) answer = 0;
+  if (answer == 3 && !instance) {
+    char instanceName[96];
+    std::snprintf(instanceName, sizeof instanceName, "%s.instance%ld", busName, static_cast<long>(getpid()));
+    requestName(instanceName, true);
+  } else if (answer != 1 && answer != 4) {
+    refused(EEXIST);
+  }
+  return 0;
+}
 
 void closeBus() {
   sd_bus_slot_unref(playerSlot);
@@ -202,22 +292,12 @@ bool mediaControlsOpen(MediaCommandHandler handler) {
   }
   r = sd_bus_add_object_vtable(bus, &rootSlot, objectPath, rootInterface, rootVtable, nullptr);
   if (r >= 0) r = sd_bus_add_object_vtable(bus, &playerSlot, objectPath, playerInterface, playerVtable, nullptr);
-  if (r >= 0) {
-    r = sd_bus_request_name(bus, busName, 0);
-    if (r == -EEXIST) {
-      // Another player has the name: the interface's convention for a second instance.
-      char instanceName[96];
-      std::snprintf(instanceName, sizeof instanceName, "%s.instance%ld", busName, static_cast<long>(getpid()));
-      r = sd_bus_request_name(bus, instanceName, 0);
-    }
-  }
   if (r < 0) {
-    std::fprintf(stderr, "zunk: the session bus refused the player (%s); the desktop's media controls do not see it\n",
-                 std::strerror(-r));
-    closeBus();
+    refused(-r);
     return false;
   }
-  return true;
+  requestName(busName, false);
+  return bus != nullptr;
 }
 
 void mediaControlsUpdate(const MediaNowPlaying& now) {
@@ -237,6 +317,9 @@ void mediaControlsUpdate(const MediaNowPlaying& now) {
   shown.package = now.package;
   shown.song = now.song;
   shown.lengthMicroseconds = now.lengthMicroseconds;
+  const bool restarted = now.playing && (trackChanged || statusChanged || now.playSerial != shown.playSerial);
+  if (restarted) shown.startedMicroseconds = monotonicMicroseconds();
+  shown.playSerial = now.playSerial;
   shown.playing = now.playing;
   shown.canGoNext = now.canGoNext;
   shown.canGoPrevious = now.canGoPrevious;
@@ -253,8 +336,11 @@ void mediaControlsUpdate(const MediaNowPlaying& now) {
     names[n++] = "CanPlay";
   }
   names[n] = nullptr;
+  // Queued and written as far as the socket takes it; sd_bus_process writes the rest.
   if (n > 0) sd_bus_emit_properties_changed_strv(bus, objectPath, playerInterface, const_cast<char**>(names));
-  sd_bus_flush(bus);
+  // The same song from its start again: the position jumped back without a change of track.
+  if (restarted && !trackChanged && !statusChanged)
+    sd_bus_emit_signal(bus, objectPath, playerInterface, "Seeked", "x", static_cast<std::int64_t>(0));
 }
 
 void mediaControlsDispatch() {

@@ -221,4 +221,24 @@ TEST_F(SidPlayback, RealTunePlays) {
   EXPECT_GT(rms(sound), 300.0);
 }
 
+// The desktop's media controls name a SID song by what the tune says of itself: the header's
+// name and author fields (consult.sid: "The Consultant" by "Cadaver"). A refused tune and a
+// stopped one say nothing.
+TEST_F(SidPlayback, TheTuneNamesItselfWhilePlaying) {
+  const auto tune = readFile(std::string(ZUNK_MEDIA_DIR) + "/consult.sid");
+  ASSERT_FALSE(tune.empty());
+  startTune(tune);
+  EXPECT_STREQ(sidTuneName(), "The Consultant");
+  EXPECT_STREQ(sidTuneAuthor(), "Cadaver");
+  stopSidSong();
+  EXPECT_STREQ(sidTuneName(), "");
+  EXPECT_STREQ(sidTuneAuthor(), "");
+
+  testing::internal::CaptureStderr();
+  startTune(std::vector<std::uint8_t>(300, 0x41));  // not a tune
+  testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(sidTuneName(), "");
+  EXPECT_STREQ(sidTuneAuthor(), "");
+}
+
 }  // namespace

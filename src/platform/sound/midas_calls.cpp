@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/sound.h"
+#include "platform/sound_control.h"
 #include "platform/sound/device_sdl.h"
 #include "platform/sound/layer_state.h"
 #include "platform/sound/mixer.h"
@@ -208,6 +209,11 @@ bool MIDASgetModuleInfo(MIDASmodule module, MIDASmoduleInfo* info) {
   }
   *info = slot->info;
   return true;
+}
+
+std::int64_t soundModuleLengthMicroseconds(MIDASmodule module) {
+  const ModuleSlot* slot = findModule(module);
+  return slot ? moduleLengthMicroseconds(slot->data) : 0;
 }
 
 bool MIDASgetPlayStatus(MIDASmodulePlayHandle playHandle, MIDASplayStatus* status) {
