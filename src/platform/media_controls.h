@@ -36,9 +36,10 @@ struct MediaNowPlaying {
 using MediaCommandHandler = void (*)(MediaCommand command, double value);
 
 // Connects to the session bus, serves the two interfaces and asks for org.mpris.MediaPlayer2.zunk
-// (or .zunk.instanceN when another player holds that name) without waiting for the answer. False,
-// after one line on stderr, when there is no session bus; a refused name is one line later, from
-// mediaControlsDispatch, and the calls then do nothing.
+// (or .zunk.instanceN when another player holds that name) without waiting for the answer. False
+// when there is no session bus: silently where none is set up, after one line on stderr where one is
+// named but fails. A refused name is one line later, from mediaControlsDispatch, and the calls then
+// do nothing.
 bool mediaControlsOpen(MediaCommandHandler handler);
 // Signals PropertiesChanged for whatever differs from the last update.
 void mediaControlsUpdate(const MediaNowPlaying& nowPlaying);

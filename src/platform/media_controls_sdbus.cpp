@@ -18,6 +18,7 @@ constexpr const char* rootInterface = "org.mpris.MediaPlayer2";
 constexpr const char* playerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr const char* busName = "org.mpris.MediaPlayer2.zunk";
 constexpr std::size_t textSize = 256;
+constexpr std::uint32_t doNotQueue = 4;  // DBUS_NAME_FLAG_DO_NOT_QUEUE
 
 struct Shown {
   char title[textSize] = "";
@@ -233,10 +234,14 @@ const sd_bus_vtable playerVtable[] = {
 
 void closeBus();
 
+// Set from inside sd-bus's callbacks, where the connection must not go away under it; the
+// connection is closed once sd_bus_process has returned.
+bool closeWhenDone = false;
+
 void refused(int r) {
   std::fprintf(stderr, "zunk: the session bus refused the player (%s); the desktop's media controls do not see it\n",
                std::strerror(r));
-  closeBus();
+  closeWhenDone = true;
 }
 
 int onNameReply(sd_bus_message* reply, void* userdata, sd_bus_error*);
@@ -245,12 +250,14 @@ int onNameReply(sd_bus_message* reply, void* userdata, sd_bus_error*);
 void requestName(const char* name, bool instance) {
   const int r = sd_bus_call_method_async(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                          "org.freedesktop.DBus", "RequestName", onNameReply,
-                                         reinterpret_cast<void*>(static_cast<std::uintptr_t>(instance)), "su", name, 0u);
+                                         reinterpret_cast<void*>(static_cast<std::uintptr_t>(instance)), "su", name,
+                                         doNotQueue);
   if (r < 0) refused(-r);
 }
 
 // RequestName's answers: 1 the name is ours, 3 another player has it (then the interface's
-// convention for a second instance: the name with .instance and the process id).
+// convention for a second instance: the name with .instance and the process id). Not queued: a
+// player waiting in line for a name would be one the desktop cannot see.
 int onNameReply(sd_bus_message* reply, void* userdata, sd_bus_error*) {
   const bool instance = userdata != nullptr;
   if (const sd_bus_error* error = sd_bus_message_get_error(reply)) {
@@ -270,6 +277,7 @@ int onNameReply(sd_bus_message* reply, void* userdata, sd_bus_error*) {
 }
 
 void closeBus() {
+  closeWhenDone = false;
   sd_bus_slot_unref(playerSlot);
   sd_bus_slot_unref(rootSlot);
   playerSlot = rootSlot = nullptr;
@@ -286,18 +294,22 @@ bool mediaControlsOpen(MediaCommandHandler handler) {
   int r = sd_bus_open_user(&bus);
   if (r < 0) {
     bus = nullptr;
-    std::fprintf(stderr, "zunk: no session bus (%s); the desktop's media controls do not see the player\n",
-                 std::strerror(-r));
+    // No session bus named, or none where it is named: a desktop without one (a console, a bare
+    // window manager, a build machine) is nothing to remark on. A bus that is there but fails is.
+    if (r != -ENOENT && r != -ENOMEDIUM && r != -ENXIO)
+      std::fprintf(stderr, "zunk: no session bus (%s); the desktop's media controls do not see the player\n",
+                   std::strerror(-r));
     return false;
   }
   r = sd_bus_add_object_vtable(bus, &rootSlot, objectPath, rootInterface, rootVtable, nullptr);
   if (r >= 0) r = sd_bus_add_object_vtable(bus, &playerSlot, objectPath, playerInterface, playerVtable, nullptr);
-  if (r < 0) {
-    refused(-r);
+  if (r >= 0) requestName(busName, false);
+  if (r < 0 || closeWhenDone) {
+    if (r < 0) refused(-r);
+    closeBus();
     return false;
   }
-  requestName(busName, false);
-  return bus != nullptr;
+  return true;
 }
 
 void mediaControlsUpdate(const MediaNowPlaying& now) {
@@ -347,6 +359,10 @@ void mediaControlsDispatch() {
   if (!bus) return;
   for (int i = 0; i < 64; ++i) {
     const int r = sd_bus_process(bus, nullptr);
+    if (closeWhenDone) {
+      closeBus();
+      return;
+    }
     if (r < 0) {
       // The bus went away (the session ended): the player goes on without it.
       std::fprintf(stderr, "zunk: the session bus connection ended (%s)\n", std::strerror(-r));
