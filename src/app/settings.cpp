@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/command_line.h"
+#include "app/player_state.h"
 #include "platform/settings_file.h"
+#include "platform/sound_control.h"
 
 namespace {
 
@@ -141,4 +144,17 @@ void saveSettings(const PlayerSettings& settings) {
     if (!settingsFilePath(path, sizeof path)) std::snprintf(path, sizeof path, "the settings file");
     std::fprintf(stderr, "zunk: %s: cannot be written (%s); the settings are not remembered\n", path, why);
   }
+}
+
+void applySettings(const PlayerSettings& settings, PlayerOptions* options) {
+  options->rememberedSound = settings.sound;
+  options->volume = settings.volume;
+  if (!options->scaleGiven) options->scale = settings.scale;
+}
+
+void rememberRun(const PlayerOptions& options, PlayerSettings* settings) {
+  settings->volume = player.volume;
+  if (const char* chosen = soundSetupDialogChoice(); chosen[0] != '\0')
+    std::snprintf(settings->sound, sizeof settings->sound, "%s", chosen);
+  if (options.scaleGiven) settings->scale = options.scale;
 }

@@ -6,8 +6,8 @@
 //   volume = 48              the knob's volume, 0 to 64
 //
 //   PlayerSettings s = loadSettings();     // the defaults when there is no file; one line when broken
-//   ... s.volume = player.volume; ...
-//   saveSettings(s);                       // written whole or not at all
+//   applySettings(s, &options); playerMain(options);
+//   rememberRun(options, &s); saveSettings(s);   // written whole or not at all
 //
 // Blank lines and lines that start with # are skipped. A line that is not understood (no `=`, a
 // key the player does not know, a value out of range) leaves its setting at the default; the file's
@@ -34,3 +34,11 @@ std::int32_t formatSettings(const PlayerSettings& settings, char* text, std::int
 PlayerSettings loadSettings();
 // Writes them when they differ from what loadSettings read; one line on stderr when it cannot.
 void saveSettings(const PlayerSettings& settings);
+
+struct PlayerOptions;
+// What the settings give the start-up: the dialog's remembered choice, the knob's volume, and the
+// scale unless --scale or ZUNK_SCALE gave one.
+void applySettings(const PlayerSettings& settings, PlayerOptions* options);
+// What a run leaves to remember: the knob's volume at the end, the device picked in the set-up
+// dialog (when it was shown and answered), and a scale that was given.
+void rememberRun(const PlayerOptions& options, PlayerSettings* settings);

@@ -23,6 +23,10 @@ struct SoundCounters {
   std::uint64_t framesMixed = 0;
 };
 
+// Answers the set-up dialog as ZUNK_SOUND_SETUP does (default, nosound, cancel, device:NAME), and
+// wins over it; null or "" leaves the answer to the environment or the dialog again.
+void soundAnswerSetup(const char* answer);
+
 // How long one pass through a loaded module plays, as libopenmpt works it out; 0 when it cannot
 // tell or the handle names no module.
 std::int64_t soundModuleLengthMicroseconds(MIDASmodule module);

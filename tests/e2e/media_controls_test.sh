@@ -29,8 +29,9 @@ wait_ctl() {
   fail "playerctl $* says '$got', expected '$want'"
 }
 level_over() { sleep 0.5; local mark; mark=$(sound_mark); sleep "${2:-1}"; sound_rms_since "$mark"; }
-# The fixture skin's knob is one colour, so its place shows in any screenshot.
-knob_colour=112,128,144
+# The fixture skin's knob: a box of this colour, 4 pixels below its place (its middle rows are a dark
+# line), so its place shows in any screenshot.
+knob_colour=210,180,90
 
 folder=$(make_folder "$ZUNK_BUILD/fixture-disk")
 start_player "$folder"
@@ -41,7 +42,7 @@ note "what plays: the module's own name, the package, a track id and the module'
 wait_ctl "beyond the horizon" metadata title
 [ "$(ctl metadata album)" = "1-modules.znk" ] || fail "album '$(ctl metadata album)'"
 [ "$(ctl status)" = Playing ] || fail "status '$(ctl status)'"
-[[ "$(ctl metadata mpris:trackid)" == /org/zunk/track/0_0 ]] || fail "track id '$(ctl metadata mpris:trackid)'"
+[ "$(ctl metadata mpris:trackid | tr -d "'")" = /org/zunk/track/0_0 ] || fail "track id '$(ctl metadata mpris:trackid)'"
 length=$(ctl metadata mpris:length)
 [ "${length:-0}" -gt 1000000 ] || fail "mpris:length '$length' is not the module's length"
 [ "$(ctl metadata --format '{{playerName}}')" = zunk ] || fail "not named org.mpris.MediaPlayer2.zunk"
@@ -68,7 +69,7 @@ note "previous and next change the song, and the window title follows"
 ctl previous
 wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
 wait_ctl "beyond the horizon" metadata title
-ctl previous  # nothing before the first song
+ctl previous || true  # nothing before the first song (playerctl itself may refuse: CanGoPrevious is false)
 sleep 0.5
 [ "$(window_title "$id")" = "ZUNK! Musicdisk - beyond the horizon" ] || fail "previous went past the first song"
 ctl next
@@ -88,19 +89,29 @@ wait_title "$id" "^ZUNK! Musicdisk - The big march in space$"
 note "the volume: 0.5 halves the level and moves the knob to where 32 of 64 is"
 ctl previous
 wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
-full=$(level_over 0 2)
+# The same two seconds from the song's start at each volume: stop, then play starts it again.
+from_start() {
+  ctl stop
+  wait_ctl Stopped status
+  [ -n "${1:-}" ] && { ctl volume "$1"; wait_ctl "$2" volume; }
+  ctl play
+  wait_ctl Playing status
+  local mark
+  mark=$(sound_mark)
+  sleep 2
+  sound_rms_since "$mark"
+}
+full=$(from_start)
 before=$(screenshot "$id" volume-full)
-[ "$(pixel_at "$before" 323 196)" = "$knob_colour" ] || fail "the knob is not at the top to begin with"
-ctl volume 0.5
-wait_ctl 0.500000 volume
-half=$(level_over 0 2)
+[ "$(pixel_at "$before" 323 200)" = "$knob_colour" ] || fail "the knob is not at the top to begin with"
+half=$(from_start 0.5 0.500000)
 note "level at full volume $full, at 0.5 $half"
-awk -v f="$full" -v h="$half" 'BEGIN { exit !(f > 0.01 && h / f > 0.4 && h / f < 0.6) }' ||
+awk -v f="$full" -v h="$half" 'BEGIN { exit !(f > 0.01 && h / f > 0.45 && h / f < 0.55) }' ||
   fail "volume 0.5 gave a level of $half against $full at full volume"
 after=$(screenshot "$id" volume-half)
 # 32 of 64 is the knob at y = 241 (the volume is (286 - y) * 0.7111, truncated); it is 18 pixels high.
-[ "$(pixel_at "$after" 323 241)" = "$knob_colour" ] || fail "the knob is not at y 241: $(pixel_at "$after" 323 241)"
-[ "$(pixel_at "$after" 323 196)" != "$knob_colour" ] || fail "the knob is still at the top"
+[ "$(pixel_at "$after" 323 245)" = "$knob_colour" ] || fail "the knob is not at y 241: $(pixel_at "$after" 323 245)"
+[ "$(pixel_at "$after" 323 200)" != "$knob_colour" ] || fail "the knob is still at the top"
 for _ in $(seq 50); do grep -qx "0.500000" "$WORK/follow-volume.txt" && break; sleep 0.1; done
 grep -qx "0.500000" "$WORK/follow-volume.txt" || fail "no signal of the volume: $(tr '\n' '|' <"$WORK/follow-volume.txt")"
 
@@ -144,7 +155,10 @@ second_pid=$PLAYER_PID
 for _ in $(seq 100); do [ "$(playerctl -l 2>/dev/null | grep -c '^zunk')" = 2 ] && break; sleep 0.1; done
 players=$(playerctl -l 2>/dev/null | sort | tr '\n' ' ')
 [[ "$players" =~ ^zunk\ zunk\.instance$second_pid\ $ ]] || fail "players on the bus: $players"
-timeout 10 playerctl -p "zunk.instance$second_pid" quit
+quit_player() {
+  timeout 10 gdbus call --session -d "$1" -o /org/mpris/MediaPlayer2 -m org.mpris.MediaPlayer2.Quit >/dev/null
+}
+quit_player "org.mpris.MediaPlayer2.zunk.instance$second_pid"
 PLAYER_PID=$second_pid
 wait_exit 10
 [ "$EXIT_STATUS" = 0 ] || fail "the second player's exit status $EXIT_STATUS after Quit"
@@ -152,7 +166,7 @@ PLAYER_PID=$first_pid
 
 note "quit through the bus ends the first player cleanly"
 kill "$follow_pid" "$follow_volume_pid" 2>/dev/null || true
-ctl quit
+quit_player org.mpris.MediaPlayer2.zunk
 wait_exit 10
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Quit"
 [ ! -e "$folder/temp.mod" ] || fail "temp.mod left behind"

@@ -8,16 +8,16 @@
 #include <cstring>
 
 #include "platform/sound/device_sdl.h"
+#include "platform/sound_control.h"
 
 namespace {
 
 constexpr Uint32 returnKeyDefault = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
 constexpr Uint32 escapeKeyDefault = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
 constexpr int maxDialogDevices = 8;
-constexpr int noSoundButton = 1000;
-constexpr int cancelButton = 1001;
 
 char dialogDeviceNames[maxDialogDevices][128];
+char givenAnswer[256];  // the command line's answer, which wins over the environment's
 char rememberedChoice[160];  // "nosound" or "device:NAME" from an earlier run
 char dialogChoice[160];      // the same for what was picked in this run's dialog
 
@@ -42,9 +42,13 @@ bool withoutScreen() {
 
 }  // namespace
 
+void soundAnswerSetup(const char* answer) {
+  std::snprintf(givenAnswer, sizeof givenAnswer, "%s", answer ? answer : "");
+}
+
 SetupChoice setupAnswerFromEnvironment(bool* asked) {
   *asked = true;
-  const char* answer = std::getenv("ZUNK_SOUND_SETUP");
+  const char* answer = givenAnswer[0] != '\0' ? givenAnswer : std::getenv("ZUNK_SOUND_SETUP");
   if (answer && std::strcmp(answer, "default") == 0) return choose(SetupAnswer::Device);
   if (answer && std::strcmp(answer, "nosound") == 0) return choose(SetupAnswer::NoSound);
   if (answer && std::strcmp(answer, "cancel") == 0) return choose(SetupAnswer::Cancel);
