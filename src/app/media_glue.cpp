@@ -24,8 +24,10 @@ struct Told {
 
 bool started = false;
 Told told;
+// The song last described: a stopped song keeps the name it had while it played.
 char title[128];
 char artist[128];
+std::int64_t length = 0;
 
 bool playing() { return player.moduleActive != 0 || player.sidActive != 0; }
 
@@ -54,7 +56,15 @@ void describe(MediaNowPlaying* now) {
   now->album = package->fileName;
   now->canGoNext = player.currentSong + 1 < package->songCount;
   now->canGoPrevious = player.currentSong > 0;
+  now->title = title;
+  now->artist = artist;
+  const bool sameSong = package == told.package && player.currentSong == told.song;
+  if (!now->playing && sameSong) {
+    now->lengthMicroseconds = length;
+    return;
+  }
   title[0] = artist[0] = '\0';
+  length = 0;
   const auto song = static_cast<std::size_t>(player.currentSong);
   const bool sid = song < package->songKind.size() && package->songKind[song] == SIDP;
   if (sid) {
@@ -62,12 +72,11 @@ void describe(MediaNowPlaying* now) {
     latin1ToUtf8(sidTuneAuthor(), artist, sizeof artist);
   } else if (player.moduleActive) {
     std::snprintf(title, sizeof title, "%s", player.moduleInfo.songName);
-    now->lengthMicroseconds = soundModuleLengthMicroseconds(player.moduleHandle);
+    length = soundModuleLengthMicroseconds(player.moduleHandle);
   }
-  // A song without a name of its own (or one that is not playing) is named by its place.
+  // A song without a name of its own (or one that could not start) is named by its place.
   if (title[0] == '\0') std::snprintf(title, sizeof title, "Song %d", static_cast<int>(player.currentSong + 1));
-  now->title = title;
-  now->artist = artist;
+  now->lengthMicroseconds = length;
 }
 
 void commandFromBus(MediaCommand command, double volume) { runMediaCommand(command, volume); }
@@ -133,9 +142,9 @@ void mediaGluePass() {
   if (now.package == told.package && now.song == told.song && now.volume == told.volume &&
       now.playSerial == told.playSerial && now.playing == told.playing)
     return;
-  told = now;
   MediaNowPlaying nowPlaying;
-  describe(&nowPlaying);
+  describe(&nowPlaying);  // before `told` moves on: it tells whether the song is the same
+  told = now;
   mediaControlsUpdate(nowPlaying);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/player_state.h"
+#include "audio/module_playback.h"
 #include "platform/settings_file.h"
 #include "platform/sound_control.h"
 
@@ -153,7 +154,9 @@ void applySettings(const PlayerSettings& settings, PlayerOptions* options) {
 }
 
 void rememberRun(const PlayerOptions& options, PlayerSettings* settings) {
-  settings->volume = player.volume;
+  // The knob's place, not player.volume: that is set only once a song has started, and a run that
+  // played nothing (no packages) leaves the knob where it began.
+  settings->volume = volumeFromKnob();
   if (const char* chosen = soundSetupDialogChoice(); chosen[0] != '\0')
     std::snprintf(settings->sound, sizeof settings->sound, "%s", chosen);
   if (options.scaleGiven) settings->scale = options.scale;

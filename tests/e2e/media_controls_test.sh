@@ -80,6 +80,7 @@ grep -qx "beyond the horizon" "$WORK/follow-title.txt" || fail "no signal when t
 note "stop ends the song, play starts it again"
 ctl stop
 wait_ctl Stopped status
+[ "$(ctl metadata title)" = "The big march in space" ] || fail "a stopped song lost its name: '$(ctl metadata title)'"
 quiet=$(level_over)
 awk -v a="$quiet" 'BEGIN { exit !(a < 0.001) }' || fail "stopped, but the level is $quiet"
 ctl play
