@@ -1,9 +1,9 @@
 #include "app/keys.h"
 
 #include "app/media_glue.h"
-#include "app/player_state.h"
 #include "audio/module_playback.h"
 #include "platform/window.h"
+#include "state/player_state.h"
 
 namespace {
 

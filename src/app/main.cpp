@@ -14,8 +14,7 @@ int main(int argc, char** argv) {
   line.options.icon = playerIcon;
   line.options.iconSize = playerIconSize;
   line.options.mediaControls = true;
-  // Read before the folder is entered: a relative XDG_CONFIG_HOME is ignored anyway, but HOME is
-  // what it was when the player was started.
+  // The settings file (unless --no-config) may choose the scale and the knob: read before start-up.
   PlayerSettings settings;
   if (!line.options.noConfig) {
     settings = loadSettings();

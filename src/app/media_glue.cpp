@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "app/keys.h"
-#include "app/player_state.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "platform/sound_control.h"
 #include "platform/window.h"
+#include "state/player_state.h"
 
 namespace {
 

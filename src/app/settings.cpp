@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "app/command_line.h"
-#include "app/player_state.h"
 #include "audio/module_playback.h"
 #include "platform/settings_file.h"
 #include "platform/sound_control.h"
+#include "state/player_state.h"
 
 namespace {
 
