@@ -42,7 +42,8 @@ std::int32_t playingOffset = 0;
 char tuneName[32];
 char tuneAuthor[32];
 
-void keepText(char* to, std::size_t size, const char* from) { std::snprintf(to, size, "%s", from ? from : ""); }
+// At most 31 bytes of the emulator's text, which need not be terminated within them.
+void keepText(char* to, std::size_t size, const char* from) { std::snprintf(to, size, "%.31s", from ? from : ""); }
 
 bool configureSidEngine(int frequency) {
   sidConfig.frequency = static_cast<uword>(frequency);
@@ -115,8 +116,12 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
     tunePlayable = true;
     currentTune = new sidTune(player.songBuffer.data(), static_cast<udword>(got));
     currentTune->getInfo(tuneInfo);
-    keepText(tuneName, sizeof tuneName, tuneInfo.nameString);
-    keepText(tuneAuthor, sizeof tuneAuthor, tuneInfo.authorString);
+    // The strings are there only for a tune the emulator took, and only as many as it counts (a
+    // tune it refused leaves the pointers unset).
+    if (currentTune->getStatus()) {
+      if (tuneInfo.numberOfInfoStrings >= 1) keepText(tuneName, sizeof tuneName, tuneInfo.nameString);
+      if (tuneInfo.numberOfInfoStrings >= 2) keepText(tuneAuthor, sizeof tuneAuthor, tuneInfo.authorString);
+    }
     sidEmuSetInstructionLimit(emulatorInstructionLimit);
     sidEmuInitializeSong(sidEngine, *currentTune, tuneInfo.startSong);
     sidEmuFillBuffer(sidEngine, *currentTune, sidRing, ringBytes);
