@@ -270,6 +270,17 @@ TEST_F(SidPlayback, TheTuneNamesItselfWhilePlaying) {
   testing::internal::GetCapturedStderr();
   EXPECT_STREQ(sidTuneName(), "");
   EXPECT_STREQ(sidTuneAuthor(), "");
+  stopSidSong();
+
+  // Found by the fuzzer: a tune with one byte of C64 data after its load address passes the check,
+  // but libsidplay1 refuses it without filling in the tune's texts; reading them crashed the player.
+  auto oneByte = psidHeader(2, 0x7C, 0x1000, 0x1000, 0x0000);
+  oneByte.push_back(0x60);  // RTS
+  testing::internal::CaptureStderr();
+  startTune(oneByte);
+  testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(sidTuneName(), "");
+  EXPECT_STREQ(sidTuneAuthor(), "");
 }
 
 }  // namespace
