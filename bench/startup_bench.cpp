@@ -4,6 +4,7 @@
 // which consumes at real-time pace like a device; the sound layer's probe records when the mixer
 // first puts out a sample that is not silence.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,9 +38,16 @@ const std::string& disk(bool silentFirst) {
   static std::string folders[2];
   std::string& folder = folders[silentFirst];
   if (!folder.empty()) return folder;
-  folder = (fs::temp_directory_path() / (silentFirst ? "zunk-bench-disk-silent" : "zunk-bench-disk")).string();
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  // A folder of its own (never a fixed name, which could be anyone's), removed at exit.
+  static char patterns[2][40] = {"/tmp/zunk-bench-disk-XXXXXX", "/tmp/zunk-bench-disk-silent-XXXXXX"};
+  if (!mkdtemp(patterns[silentFirst])) std::abort();
+  folder = patterns[silentFirst];
+  std::atexit([] {
+    std::error_code ignored;
+    fs::current_path("/", ignored);
+    for (char* made : patterns)
+      if (!std::string(made).ends_with("XXXXXX")) fs::remove_all(made, ignored);
+  });
   std::vector<fs::path> sources;
   for (const auto& entry : fs::directory_iterator(ZUNK_DEMO_DISK))
     if (entry.path().extension() == ".znk") sources.push_back(entry.path());
