@@ -1,7 +1,6 @@
-// The settings file on POSIX systems (see settings_file.h).
-#include <fcntl.h>
+// The settings file on POSIX systems (see settings_file.h), read and written through the file unit
+// (file_system.h) that reads disks: the same non-blocking opening and whole-or-nothing writing.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -9,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_system.h"
 #include "platform/settings_file.h"
 
 namespace {
@@ -59,76 +59,43 @@ std::int32_t settingsFileRead(char* text, const char** why) {
   text[0] = '\0';
   char path[PATH_MAX];
   if (!settingsFilePath(path, sizeof path)) return 0;
-  // Non-blocking, so that a FIFO put in its place cannot hold up the start.
-  const int file = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (file < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return 0;
-    failure(why, std::strerror(errno));
-    return -1;
-  }
-  struct stat status;
-  std::int32_t length = -1;
-  if (fstat(file, &status) != 0) {
-    failure(why, std::strerror(errno));
-  } else if (!S_ISREG(status.st_mode)) {
-    failure(why, "not a regular file");
-  } else if (status.st_size > settingsFileLimit) {
+  FileIdentity identity;
+  if (!fileIdentity(path, identity)) return 0;  // no file yet: the defaults, and nothing to say
+  // Opened without waiting: a FIFO in its place is refused, not waited on.
+  InputFile file;
+  if (!inputFileOpen(path, file, why)) return -1;
+  std::int64_t length = -1;
+  if (file.size > settingsFileLimit) {
     failure(why, "larger than a settings file can be");
   } else {
-    // The size is only what it was a moment ago: the read stops at the limit, whatever comes.
-    length = 0;
-    while (length < settingsFileLimit) {
-      const ssize_t got = read(file, text + length, static_cast<std::size_t>(settingsFileLimit - length));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        failure(why, std::strerror(errno));
-        length = -1;
-        break;
-      }
-      if (got == 0) break;
-      length += static_cast<std::int32_t>(got);
-    }
-    char extra;
-    if (length == settingsFileLimit && read(file, &extra, 1) == 1) {
+    // The size is only what it was a moment ago: the read stops one byte past the limit, whatever comes.
+    length = inputFileRead(file, 0, text, settingsFileLimit + 1);
+    if (length < 0) failure(why, std::strerror(errno));
+    if (length > settingsFileLimit) {
       failure(why, "larger than a settings file can be");
       length = -1;
     }
   }
-  close(file);
+  inputFileClose(file);
   if (length < 0) {
     text[0] = '\0';
     return -1;
   }
   text[length] = '\0';
-  return length;
+  return static_cast<std::int32_t>(length);
 }
 
 bool settingsFileWrite(const char* text, std::int32_t length, const char** why) {
   if (why) *why = nullptr;
-  char home[PATH_MAX], folder[PATH_MAX], path[PATH_MAX], temporary[PATH_MAX];
+  char home[PATH_MAX], folder[PATH_MAX], path[PATH_MAX];
   if (!configHome(home, sizeof home)) return failure(why, "neither XDG_CONFIG_HOME nor HOME names a folder"), false;
   if (std::snprintf(folder, sizeof folder, "%s/%s", home, folderName) >= static_cast<int>(sizeof folder) ||
-      std::snprintf(path, sizeof path, "%s/%s", folder, fileName) >= static_cast<int>(sizeof path) ||
-      std::snprintf(temporary, sizeof temporary, "%s/.%s.XXXXXX", folder, fileName) >= static_cast<int>(sizeof temporary))
+      std::snprintf(path, sizeof path, "%s/%s", folder, fileName) >= static_cast<int>(sizeof path))
     return failure(why, "the path is too long"), false;
   if (!makeFolders(folder)) return failure(why, std::strerror(errno)), false;
-
-  // mkstemp makes a new file of its own (O_EXCL), mode 0600: nothing there before is written to.
-  const int file = mkstemp(temporary);
-  if (file < 0) return failure(why, std::strerror(errno)), false;
-  int error = 0;
-  for (std::int32_t done = 0; done < length && error == 0;) {
-    const ssize_t put = write(file, text + done, static_cast<std::size_t>(length - done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) error = put < 0 ? errno : ENOSPC;
-    else done += static_cast<std::int32_t>(put);
-  }
-  if (error == 0 && fsync(file) != 0) error = errno;
-  if (close(file) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temporary, path) != 0) error = errno;
-  if (error != 0) {
-    unlink(temporary);
-    return failure(why, std::strerror(error)), false;
-  }
-  return true;
+  // A new file beside the old one, renamed over it: a link in its place is replaced, not followed.
+  PendingFile file;
+  if (!pendingFileBegin(path, file, why)) return false;
+  pendingFileWrite(file, text, length);
+  return pendingFileCommit(file, true, why);
 }

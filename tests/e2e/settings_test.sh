@@ -117,7 +117,7 @@ wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
 knob_at "$id" 196
 quit_with_q "$id"
 [ "$(grep -c '^zunk:' "$WORK/player.err")" = 1 ] || fail "said: $(cat "$WORK/player.err")"
-grep -q "zunk.conf: not a regular file; using the default settings" "$WORK/player.err" || fail "said: $(cat "$WORK/player.err")"
+grep -q "zunk.conf: a FIFO, not a file; using the default settings" "$WORK/player.err" || fail "said: $(cat "$WORK/player.err")"
 [ -f "$CONF" ] && [ ! -p "$CONF" ] || fail "the FIFO was not replaced by a settings file"
 
 note "a line not understood: one line, that setting's default, the others kept"

@@ -196,8 +196,8 @@ TEST_F(SettingsFile, BrokenFilesAreOneLineAndTheDefaults) {
     void (*make)(const std::string& path);
     const char* said;
   } cases[] = {
-      {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "not a regular file"},
-      {"a folder", [](const std::string& p) { mkdir(p.c_str(), 0700); }, "not a regular file"},
+      {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "a FIFO, not a file"},
+      {"a folder", [](const std::string& p) { mkdir(p.c_str(), 0700); }, "a folder, not a file"},
       {"too large", [](const std::string& p) { writeFile(p, std::vector<std::uint8_t>(settingsFileLimit + 1, '#')); },
        "larger than a settings file can be"},
       {"not text", [](const std::string& p) { writeFile(p, {'v', 'o', 'l', 'u', 'm', 'e', '=', '1', 0, '\n'}); },
