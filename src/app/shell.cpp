@@ -6,6 +6,7 @@
 
 #include "app/controls.h"
 #include "app/keys.h"
+#include "app/media_glue.h"
 #include "app/scene.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
@@ -85,6 +86,8 @@ void startUp(const PlayerOptions& options) {
   clientRect = windowClientRect(player.mainWindow);
 
   loadSkin();
+  // The knob where the settings left it (the design's top, 64, by default).
+  player.knobSprite.y = knobPlaceForVolume(options.volume);
   scanPackages();
   if (player.catalog.packageCount == 0)
     std::fprintf(stderr, "%s: no packages (*.znk) in %s\n", messageName, folderForMessages(options).c_str());
@@ -93,6 +96,7 @@ void startUp(const PlayerOptions& options) {
   if (options.sound == SoundStart::Offline) soundUseOfflineDriver(options.offlineMixRate);
   MIDASstartup();
   soundAnswerSetup(options.soundAnswer.c_str());
+  soundRememberSetupChoice(options.rememberedSound.c_str());
   if (!MIDASconfig()) windowExitProcess(0);
   MIDASinit();
   player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
@@ -102,6 +106,7 @@ void startUp(const PlayerOptions& options) {
   const std::int32_t first = options.firstPackage.empty() ? 0 : catalogIndexOf(options.firstPackage);
   openPackage(first);
   showInStrip(first);
+  if (options.mediaControls) mediaGlueStart();
 
   loop.report = std::getenv("ZUNK_LOOP_STATS") != nullptr;
   loop.startTick = windowTickCount();
@@ -113,6 +118,8 @@ bool runPass() {
     windowDispatchMessage(loop.message);
   }
   pumpSidStream();
+  // The desktop's requests, and whatever this pass changed that it shows.
+  mediaGluePass();
   if (player.minimized != 0) {
     scrollMarquee();
   } else if (player.currentPackage) {
@@ -134,6 +141,7 @@ std::int32_t shutDown() {
                  static_cast<long long>(loop.skippedFrames), seconds,
                  seconds > 0 ? loop.passes / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
   }
+  mediaGlueStop();
   stopPlayback();
   MIDASstopBackgroundPlay();
   MIDASclose();

@@ -4,6 +4,7 @@
 //   startSidSong(fileName, offset, length);   // opens the stream, renders 64 KB ahead
 //   pumpSidStream();                          // every pass: one block when less than one is queued
 //   stopSidSong();
+//   sidTuneName(); sidTuneAuthor();           // what the playing tune says of itself
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,12 @@
 void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length);
 void stopSidSong();
 void pumpSidStream();
+
+// The name and author strings of the tune that plays, as libsidplay1's tune information gives them
+// (ISO 8859-1, as SID files store them), at most 31 bytes each; "" when no tune plays or it was
+// refused.
+const char* sidTuneName();
+const char* sidTuneAuthor();
 
 // For tests: the byte offset of the next block to feed, and a block of the ring.
 std::int32_t sidRingOffset();
