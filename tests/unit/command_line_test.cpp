@@ -203,8 +203,8 @@ TEST_F(CommandLineTest, AScaleGivenAndNoConfigAreKnown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));
-    if (c.environment) setenv("ZUNK_SCALE", c.environment, 1);
-    else unsetenv("ZUNK_SCALE");
+    if (c.environment) setEnvironment("ZUNK_SCALE", c.environment);
+    else clearEnvironment("ZUNK_SCALE");
     const Parsed p = parse(c.words);
     ASSERT_TRUE(p.line.run) << p.err;
     EXPECT_EQ(p.line.options.scaleGiven, c.scaleGiven);

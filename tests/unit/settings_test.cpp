@@ -2,8 +2,10 @@
 // waiting on a FIFO, a bounded size, a broken file is one line and the defaults) and written
 // atomically.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -82,7 +84,9 @@ TEST(SettingsText, AFormattedFileReadsBackTheSame) {
   EXPECT_NE(std::strstr(text, "scale = auto\nvolume = 64\n"), nullptr) << text;
 }
 
-// The file itself, in a fresh home for each test.
+// The file itself, in a fresh home for each test. Its place and its special cases (links, FIFOs,
+// modes) are the POSIX backend's; the Windows one keeps it under %APPDATA%.
+#ifndef _WIN32
 class SettingsFile : public ::testing::Test {
  protected:
   TemporaryFolder folder;
@@ -251,5 +255,7 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenIsOneLineAndLeftAsItWas) {
   unlink((path() + "/inside").c_str());
   rmdir(path().c_str());
 }
+
+#endif
 
 }  // namespace
