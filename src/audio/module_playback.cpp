@@ -7,6 +7,7 @@
 #include "app/player_state.h"
 #include "app/shell.h"
 #include "audio/sid_playback.h"
+#include "data/package_pictures.h"
 #include "platform/module_file.h"
 #include "platform/sound.h"
 
@@ -110,6 +111,7 @@ void openPackage(std::int32_t index) {
   if (index < 0 || index >= player.catalog.packageCount) return;
   stopPlayback();
   player.currentPackage = &player.catalog.packages[static_cast<std::size_t>(index)];
+  holdPackagePicture(*player.currentPackage);  // the label is read as the package goes on the turntable
   Sprite& picture = player.currentPackage->picture;
   picture.x = player.turntableX;
   picture.y = player.turntableY;

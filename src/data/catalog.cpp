@@ -30,7 +30,7 @@ void scanPackages() {
       std::snprintf(package.fileName, packageFileNameSize, "%s", name);
       formatTitle(player.titleText, "Processing %s", package.fileName);
       setWindowTitle(player.titleText);
-      const std::int32_t largest = readPackage(package);
+      const std::int32_t largest = readPackageIndex(package);
       if (largest > largestSong) largestSong = largest;
     }
     directorySearchClose(search);

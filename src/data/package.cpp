@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app/player_state.h"
+#include "render/icon_texels.h"
 
 const char* const songTags[5] = {"FTR2", "STR3", "ITR2", "PTR2", "SIDP"};
 
@@ -21,6 +23,7 @@ struct FileWindow {
   std::int64_t fileSize = 0;
   std::int64_t base = -1;
   std::int64_t filled = 0;
+  std::int64_t refill = 4096;  // what the scan needs after a jump; the picture asks for more
   std::uint8_t bytes[65536];
 
   bool read(std::int64_t position, void* out, std::int64_t count) {
@@ -28,11 +31,18 @@ struct FileWindow {
     if (position < base || position + count > base + filled) {
       if (std::fseek(file, static_cast<long>(position), SEEK_SET) != 0) return false;
       base = position;
-      filled = static_cast<std::int64_t>(std::fread(bytes, 1, sizeof bytes, file));
+      filled = static_cast<std::int64_t>(std::fread(bytes, 1, static_cast<std::size_t>(refill), file));
       if (position + count > base + filled) return false;
     }
     std::memcpy(out, bytes + (position - base), static_cast<std::size_t>(count));
     return true;
+  }
+
+  // Reads exactly `count` bytes at `position` past the buffer: for the icon's few scattered texels.
+  bool readDirect(std::int64_t position, void* out, std::int64_t count) {
+    if (position < 0 || count < 0 || position + count > fileSize) return false;
+    if (std::fseek(file, static_cast<long>(position), SEEK_SET) != 0) return false;
+    return static_cast<std::int64_t>(std::fread(out, 1, static_cast<std::size_t>(count), file)) == count;
   }
 };
 
@@ -58,16 +68,9 @@ int songKindOfTag(const std::uint8_t* bytes) {
   return -1;
 }
 
-struct PictureInfo {
-  bool seen = false;
-  std::int32_t width = 0, height = 0;
-  std::uint32_t colorKey = 0;
-  std::int64_t pixelPosition = 0;
-};
-
 // Copies the part of a width x height picture that overlaps the 256 x 256 texture, row by row, as
 // far as the file holds it; the rest of the texture stays blank.
-void readPicturePixels(const PictureInfo& chunk, std::uint32_t* texture) {
+void readPicturePixels(const PictureChunkPlace& chunk, std::uint32_t* texture) {
   const std::int64_t columns = std::min<std::int64_t>(chunk.width, picturePixels);
   const std::int64_t rows = std::min<std::int64_t>(chunk.height, picturePixels);
   if (columns <= 0 || rows <= 0) return;
@@ -120,9 +123,12 @@ void scanChunks(Visit visit) {
 
 bool openWindow(const char* fileName) {
   window.file = std::fopen(fileName, "rb");
+  // The window's refills and the icon's texels are read straight into place, without stdio's copy.
+  if (window.file) std::setvbuf(window.file, nullptr, _IONBF, 0);
   window.base = -1;
   window.filled = 0;
   window.fileSize = 0;
+  window.refill = 4096;
   if (window.file && std::fseek(window.file, 0, SEEK_END) == 0) window.fileSize = std::ftell(window.file);
   if (window.fileSize < 0) window.fileSize = 0;
   return window.file != nullptr;
@@ -143,12 +149,110 @@ bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks) {
   return true;
 }
 
-std::int32_t readPackage(Package& p) {
+namespace {
+
+// The texture rows that the icon shows, each from its first to its last column used (-1: none).
+struct IconRows {
+  std::int16_t first[picturePixels];
+  std::int16_t last[picturePixels];
+  IconRows() {
+    for (int row = 0; row < picturePixels; ++row) first[row] = last[row] = -1;
+    const std::int32_t* map = iconTexelMap();
+    for (int i = 0; i < iconPixels * iconPixels; ++i) {
+      if (map[i] < 0) continue;
+      const int row = map[i] / picturePixels, column = map[i] % picturePixels;
+      if (first[row] < 0 || column < first[row]) first[row] = static_cast<std::int16_t>(column);
+      if (column > last[row]) last[row] = static_cast<std::int16_t>(column);
+    }
+  }
+};
+
+// A picture of which only the icon's texels are read: enough to copy the icon from.
+std::uint32_t iconTexture[picturePixels * picturePixels];
+
+// What the grooves of a package of n songs do to each icon pixel: the shade they leave in its texel
+// (the last ring to pass over it wins, as in drawGrooves), or -1 where no ring passes. Worked out
+// once per song count by drawing the rings over a marked picture.
+const std::int16_t* iconGrooves(std::int32_t songCount) {
+  static std::unique_ptr<std::int16_t[]> bySongCount[packageMaxSongs + 1];
+  const std::int32_t n = std::clamp<std::int32_t>(songCount, 0, packageMaxSongs);
+  std::unique_ptr<std::int16_t[]>& shades = bySongCount[n];
+  if (shades) return shades.get();
+  shades.reset(new std::int16_t[iconPixels * iconPixels]);
+  constexpr std::uint32_t unmarked = 0xFFFFFFFFu;  // a ring leaves 0xFF shade shade shade
+  std::unique_ptr<std::uint32_t[]> marked(new std::uint32_t[picturePixels * picturePixels]);
+  std::fill_n(marked.get(), picturePixels * picturePixels, unmarked);
+  drawGroovesInto(marked.get(), n);
+  const std::int32_t* map = iconTexelMap();
+  for (int i = 0; i < iconPixels * iconPixels; ++i)
+    shades[i] = map[i] < 0 || marked[map[i]] == unmarked ? -1 : static_cast<std::int16_t>(marked[map[i]] & 0xFF);
+  return shades.get();
+}
+
+// The icon copied from the texels read, with the grooves' shades where rings pass.
+void finishIcon(Package& p) {
+  const std::int16_t* grooves = iconGrooves(p.songCount);
+  p.icon = Sprite(player.frameBuffer.pixels, Blit, iconPixels, iconPixels);
+  p.icon.colorKey = transparentColor;
+  const std::int32_t* map = iconTexelMap();
+  for (int i = 0; i < iconPixels * iconPixels; ++i) {
+    if (map[i] < 0) {
+      p.icon.pixels[i] = transparentColor;
+      continue;
+    }
+    const std::uint32_t texel = iconTexture[map[i]];
+    // A ring sets the blue, green and red bytes and keeps the fourth.
+    p.icon.pixels[i] = grooves[i] < 0 ? texel : (texel & 0xFF000000u) | 0x010101u * static_cast<std::uint32_t>(grooves[i]);
+  }
+}
+
+// The icon's texels as readPicturePixels would leave them: the file's pixels where the chunk and the
+// file hold them, blank elsewhere; then the copy into p.icon.
+void makeIcon(Package& p) {
+  static const IconRows rows;
+  const PictureChunkPlace& chunk = p.pictureChunk;
+  const std::int64_t columns = chunk.seen ? std::min<std::int64_t>(chunk.width, picturePixels) : 0;
+  const std::int64_t chunkRows = chunk.seen ? std::min<std::int64_t>(chunk.height, picturePixels) : 0;
+  int firstRow = -1, lastRow = -1;
+  for (int row = 0; row < picturePixels; ++row) {
+    if (rows.first[row] < 0) continue;
+    const std::int64_t count = rows.last[row] - rows.first[row] + 1;
+    std::memset(iconTexture + row * picturePixels + rows.first[row], 0, static_cast<std::size_t>(count) * 4);
+    if (firstRow < 0) firstRow = row;
+    lastRow = row;
+  }
+  if (firstRow < 0 || columns <= 0 || chunkRows <= firstRow) return finishIcon(p);
+  if (chunk.width == picturePixels) {
+    // Rows of the file are rows of the texture: one read from the first row the icon shows to the
+    // last, as far as the file goes in whole pixels, in place of one seek and read per row.
+    const std::int64_t start = chunk.pixelPosition + std::int64_t{firstRow} * picturePixels * 4;
+    const std::int64_t end = std::min(chunk.pixelPosition + std::min<std::int64_t>(lastRow + 1, chunkRows) * picturePixels * 4,
+                                      window.fileSize);
+    if (end - start >= 4) window.readDirect(start, iconTexture + firstRow * picturePixels, (end - start) / 4 * 4);
+    return finishIcon(p);
+  }
+  for (int row = firstRow; row <= lastRow && row < chunkRows; ++row) {
+    if (rows.first[row] < 0 || rows.first[row] >= columns) continue;
+    const std::int64_t rowStart = chunk.pixelPosition + std::int64_t{row} * chunk.width * 4;
+    const std::int64_t position = rowStart + std::int64_t{rows.first[row]} * 4;
+    // As readPicturePixels: whole pixels of the row's part inside the texture, as far as the file goes.
+    const std::int64_t rowEnd = std::min(rowStart + columns * 4, window.fileSize);
+    const std::int64_t count = rows.last[row] - rows.first[row] + 1;
+    const std::int64_t wanted = std::min(count * 4, rowEnd - position) / 4 * 4;
+    if (rowEnd - rowStart < 4 || wanted <= 0) continue;
+    window.readDirect(position, iconTexture + row * picturePixels + rows.first[row], wanted);
+  }
+  finishIcon(p);
+}
+
+}  // namespace
+
+std::int32_t readPackageIndex(Package& p) {
   std::int32_t sizes[packageMaxSongs];
   std::int32_t offsets[packageMaxSongs];
   SongKind kinds[packageMaxSongs];
   std::int32_t count = 0;
-  PictureInfo picture;
+  PictureChunkPlace picture;
 
   if (openWindow(p.fileName)) {
     scanChunks([&](const PackageChunk& chunk) {
@@ -172,23 +276,41 @@ std::int32_t readPackage(Package& p) {
   p.songSize.assign(sizes, sizes + count);
   p.songOffset.assign(offsets, offsets + count);
   p.songKind.assign(kinds, kinds + count);
+  p.pictureChunk = picture;
 
   std::int32_t largestSong = 0;
   for (std::int32_t i = 0; i < count; ++i)
     if (sizes[i] > largestSong) largestSong = sizes[i];
 
   // The texture is always 256 x 256: the rasterizer reads all of it whatever the chunk declared.
-  p.picture = Sprite(player.frameBuffer.pixels, Rotated, picturePixels, picturePixels);
-  std::memset(p.picture.pixels.get(), 0, picturePixels * picturePixels * 4);
-  if (picture.seen) {
-    readPicturePixels(picture, p.picture.pixels.get());
-    p.picture.colorKey = picture.colorKey;
-  }
+  p.picture = Sprite();
+  p.picture.frame = player.frameBuffer.pixels;
+  p.picture.mode = Rotated;
+  p.picture.width = picturePixels;
+  p.picture.height = picturePixels;
+  if (picture.seen) p.picture.colorKey = picture.colorKey;
   p.picture.pivotX = 0.0f;
   p.picture.pivotY = 0.0f;
 
+  makeIcon(p);
   closeWindow();
-  drawGrooves(p);
+  return largestSong;
+}
+
+void readPackagePicture(Package& p) {
+  std::memset(p.picture.pixels.get(), 0, picturePixels * picturePixels * 4);
+  if (p.pictureChunk.seen && openWindow(p.fileName)) {
+    window.refill = sizeof window.bytes;
+    readPicturePixels(p.pictureChunk, p.picture.pixels.get());
+  }
+  closeWindow();
+  drawGroovesInto(p.picture.pixels.get(), p.songCount);
+}
+
+std::int32_t readPackage(Package& p) {
+  const std::int32_t largestSong = readPackageIndex(p);
+  p.picture.pixels.reset(new std::uint32_t[picturePixels * picturePixels]);
+  readPackagePicture(p);
   return largestSong;
 }
 
@@ -213,12 +335,14 @@ struct GrooveAngles {
 
 }  // namespace
 
-void drawGrooves(Package& p) {
+void drawGrooves(Package& p) { drawGroovesInto(p.picture.pixels.get(), p.songCount); }
+
+void drawGroovesInto(std::uint32_t* texture, std::int32_t songCount) {
   static const GrooveAngles angles;
-  const std::int32_t n = p.songCount;
+  const std::int32_t n = songCount;
   if (n < 2) return;
   const float step = 75.0f / static_cast<float>(n);
-  auto* bytes = reinterpret_cast<std::uint8_t*>(p.picture.pixels.get());
+  auto* bytes = reinterpret_cast<std::uint8_t*>(texture);
   for (std::int32_t i = 1; i < n; ++i) {
     // A float radius with a double-precision intermediate, as every placement has: float steps would
     // put some rings a few millionths of a pixel off (ring 10 of 82) and move a texel.

@@ -1,7 +1,12 @@
 // Package files (*.znk): a sequence of tagged chunks with no header and no directory.
 //
 //   Package p;  std::strcpy(p.fileName, "songs.znk");
-//   std::int32_t largest = readPackage(p);   // song table, picture, groove rings
+//   std::int32_t largest = readPackage(p);       // song table, picture, groove rings
+//
+// The player keeps less: at start-up readPackageIndex takes the song table, where the picture
+// chunk stands and the strip's 44 x 44 icon (grooves and all) from the chunk headers and the few
+// texels the icon shows; readPackagePicture reads the picture and draws its grooves when the
+// package needs it (package_pictures.h), with the same pixels as readPackage.
 //
 // Song and TEXT chunks: tag, identifier, two ignored words, size, then size bytes of body.
 // SPRT chunk: tag, two ignored words, width, height, colour key, then width x height pixels.
@@ -23,9 +28,21 @@ constexpr int packageMaxSongs = 100;
 constexpr int packageFileNameSize = 260;
 constexpr int picturePixels = 256;
 
+// Where a package file's picture chunk stands, as the scan found it.
+struct PictureChunkPlace {
+  bool seen = false;
+  std::int32_t width = 0, height = 0;
+  std::uint32_t colorKey = 0;
+  std::int64_t pixelPosition = 0;
+};
+
 struct Package {
   char fileName[packageFileNameSize] = {};
+  // The record label and the strip icon. Its 256 x 256 pixels may be absent: the player holds them
+  // only while the package is on the turntable or its icon is drawn where `icon` is not exact.
   Sprite picture;
+  Sprite icon;  // Blit, 44 x 44: the picture as the strip draws it (icon_texels.h); may be absent
+  PictureChunkPlace pictureChunk;
   std::int32_t songCount = 0;
   std::vector<std::int32_t> songSize;
   std::vector<std::int32_t> songOffset;
@@ -35,8 +52,17 @@ struct Package {
 // Reads the package named by p.fileName; returns largestSong, the largest songSize or 0.
 std::int32_t readPackage(Package& p);
 
+// What the player keeps of a package for the whole run: the song table, the picture chunk's place
+// and the icon; picture gets its placement fields but no pixels. Returns largestSong.
+std::int32_t readPackageIndex(Package& p);
+
+// Reads the picture into p.picture.pixels (256 x 256, allocated by the caller) from the place that
+// readPackageIndex found, and draws the grooves: the pixels that readPackage gives.
+void readPackagePicture(Package& p);
+
 // Draws one groove ring between each two neighbouring songs into the picture.
 void drawGrooves(Package& p);
+void drawGroovesInto(std::uint32_t* texture, std::int32_t songCount);
 
 // One chunk as the reader's scan sees it, for tools that list or extract packages.
 struct PackageChunk {
