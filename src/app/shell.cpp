@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/controls.h"
+#include "app/keys.h"
 #include "app/player_state.h"
 #include "app/scene.h"
 #include "audio/module_playback.h"
@@ -31,14 +32,25 @@ void formatTitle(char* buffer, const char* format, const char* text) {
   std::snprintf(buffer, titleSize, format, text);
 }
 
-ClientRect centredClientRect(std::int32_t screenWidth, std::int32_t screenHeight) {
+ClientRect centredClientRect(std::int32_t screenWidth, std::int32_t screenHeight, std::int32_t scale) {
   ClientRect r;
-  r.left = (screenWidth - frameWidth) / 2;
-  r.top = (screenHeight - frameHeight) / 2;
-  r.right = r.left + frameWidth;
-  r.bottom = r.top + frameHeight;
+  r.left = (screenWidth - frameWidth * scale) / 2;
+  r.top = (screenHeight - frameHeight * scale) / 2;
+  r.right = r.left + frameWidth * scale;
+  r.bottom = r.top + frameHeight * scale;
   return r;
 }
+
+namespace {
+
+// The package's place in the catalog; the first when it is not there (it could not be read).
+std::int32_t catalogIndexOf(const std::string& fileName) {
+  for (std::int32_t i = 0; i < player.catalog.packageCount; ++i)
+    if (fileName == player.catalog.packages[static_cast<std::size_t>(i)].fileName) return i;
+  return 0;
+}
+
+}  // namespace
 
 void scrollMarquee() {
   if (windowTickCount() - player.lastMarqueeTick <= marqueeStepTicks) return;
@@ -56,26 +68,34 @@ void scrollMarquee() {
   setWindowTitle(marqueeSlice);
 }
 
-std::int32_t playerMain() {
+std::int32_t playerMain(const PlayerOptions& options) {
   // Start-up, in the order the rest of the program relies on.
+  windowSetScale(options.scale);
   std::int32_t screenWidth = 0, screenHeight = 0;
   windowScreenSize(&screenWidth, &screenHeight);
-  const ClientRect centred = centredClientRect(screenWidth, screenHeight);
+  const ClientRect centred = centredClientRect(screenWidth, screenHeight, windowScale());
   player.mainWindow = windowCreate(centred, "ZUNK! Musicdisk", windowProc);
+  windowSetIcon(player.mainWindow, options.icon, options.iconSize);
   windowShow(player.mainWindow);
   clientRect = windowClientRect(player.mainWindow);
 
   loadSkin();
   scanPackages();
+  if (player.catalog.packageCount == 0)
+    std::fprintf(stderr, "zunk: no packages (*.znk) in %s\n", folderForMessages(options).c_str());
 
   setWindowTitle("Sound Setup In Progress...");
   MIDASstartup();
+  soundAnswerSetup(options.soundAnswer.c_str());
   if (!MIDASconfig()) windowExitProcess(0);
   MIDASinit();
   player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
   MIDASstartBackgroundPlay(0);
   setWindowTitle("ZUNK! Musicdisk");
-  openPackage(0);
+  // A package named on the command line goes on the turntable first; the catalog keeps its order.
+  const std::int32_t first = options.firstPackage.empty() ? 0 : catalogIndexOf(options.firstPackage);
+  openPackage(first);
+  showInStrip(first);
 
   // ZUNK_LOOP_STATS asks for the loop's pass and frame counts and the sound layer's underruns on
   // stderr at the end, for measurements.

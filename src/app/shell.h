@@ -1,20 +1,21 @@
 // The player's shell: the entry function with start-up, the main loop and shutdown.
 //
-//   int status = playerMain();   // runs until the window is closed; always returns 0
+//   int status = playerMain(options);   // runs until the window is closed or q; always returns 0
 //
 // Every title change of the program goes through setWindowTitle.
 #pragma once
 
 #include <cstdint>
 
+#include "app/command_line.h"
 #include "platform/window.h"
 
-std::int32_t playerMain();
+std::int32_t playerMain(const PlayerOptions& options = {});
 
 void setWindowTitle(const char* text);
 
-// A 400 x 300 client rectangle centred on a screen of the given size.
-ClientRect centredClientRect(std::int32_t screenWidth, std::int32_t screenHeight);
+// A 400N x 300N client rectangle, N the scale, centred on a screen of the given size.
+ClientRect centredClientRect(std::int32_t screenWidth, std::int32_t screenHeight, std::int32_t scale = 1);
 
 // One pass's title scrolling while minimised: at most one step per 200 ms, counted from the
 // activation, showing 30 characters of marqueeText.

@@ -20,17 +20,19 @@ cleanup() {
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   if [ $status -ne 0 ] && [ -d "$WORK" ]; then cp -r "$WORK" "$ARTIFACTS/work" 2>/dev/null || true; fi
+  chmod -R u+w "$WORK" 2>/dev/null || true  # a test may leave a folder read-only
   rm -rf "$WORK"
   exit $status
 }
 trap cleanup EXIT
 
-# Starts Xvfb on a free display (1024 x 768) and, unless told not to, openbox on it. Xvfb picks the
-# display itself and names it once it accepts connections, so tests running side by side never
-# share one.
+# Starts Xvfb on a free display (1024 x 768, or the WxH given second) and, unless told not to
+# (nowm), openbox on it. Xvfb picks the display itself and names it once it accepts connections, so
+# tests running side by side never share one.
 start_display() {
-  local with_wm=${1:-wm} number=
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  local with_wm=${1:-wm} size=${2:-1024x768} number=
+  # -noreset: properties set on the root window (X resources) stay when their setter disconnects.
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     number=$(cat "$WORK/display" 2>/dev/null || true)
@@ -40,6 +42,8 @@ start_display() {
   done
   [ -n "$number" ] || fail "no free X display"
   export DISPLAY=":$number"
+  # A server started right after another one ended can name its display a moment before it answers.
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
   if [ "$with_wm" = wm ]; then
     openbox --sm-disable >/dev/null 2>&1 &
@@ -57,10 +61,12 @@ make_folder() {
   echo "$folder"
 }
 
-# Starts the player in a folder; stdout and stderr go to files there.
+# Starts the player in a folder, with the player's arguments that follow; stdout and stderr go to
+# files in $WORK.
 start_player() {
   local folder=$1
-  (cd "$folder" && exec env ZUNK_SOUND_SETUP="${ZUNK_SOUND_SETUP:-nosound}" "$ZUNK" >"$WORK/player.out" 2>"$WORK/player.err") &
+  shift
+  (cd "$folder" && exec env ZUNK_SOUND_SETUP="${ZUNK_SOUND_SETUP:-nosound}" "$ZUNK" "$@" >"$WORK/player.out" 2>"$WORK/player.err") &
   PLAYER_PID=$!
 }
 
@@ -100,6 +106,12 @@ wait_exit() {
     sleep 0.1
   done
   fail "the player did not end within $timeout s"
+}
+
+# The client area's size and place on the screen: "WIDTHxHEIGHT+LEFT+TOP".
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                           /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print w "x" h "+" x "+" y}'
 }
 
 # Asks the window manager to close the window, as the close box does.

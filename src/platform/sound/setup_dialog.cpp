@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/sound/device_sdl.h"
+#include "platform/sound_control.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr int noSoundButton = 1000;
 constexpr int cancelButton = 1001;
 
 char dialogDeviceNames[maxDialogDevices][128];
+char givenAnswer[256];  // the command line's answer, which wins over the environment's
 
 SetupChoice choose(SetupAnswer answer, const char* deviceName = "") {
   SetupChoice choice;
@@ -40,9 +42,13 @@ bool withoutScreen() {
 
 }  // namespace
 
+void soundAnswerSetup(const char* answer) {
+  std::snprintf(givenAnswer, sizeof givenAnswer, "%s", answer ? answer : "");
+}
+
 SetupChoice setupAnswerFromEnvironment(bool* asked) {
   *asked = true;
-  const char* answer = std::getenv("ZUNK_SOUND_SETUP");
+  const char* answer = givenAnswer[0] != '\0' ? givenAnswer : std::getenv("ZUNK_SOUND_SETUP");
   if (answer && std::strcmp(answer, "default") == 0) return choose(SetupAnswer::Device);
   if (answer && std::strcmp(answer, "nosound") == 0) return choose(SetupAnswer::NoSound);
   if (answer && std::strcmp(answer, "cancel") == 0) return choose(SetupAnswer::Cancel);
