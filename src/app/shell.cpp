@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/controls.h"
+#include "app/frame_pacing.h"
 #include "app/keys.h"
 #include "app/player_state.h"
 #include "app/scene.h"
@@ -103,30 +104,42 @@ std::int32_t playerMain(const PlayerOptions& options) {
   const std::uint32_t loopStart = windowTickCount();
   std::int64_t passes = 0, frames = 0;
 
-  // The main loop never waits: one message at most, the SID pump, then a title step or a frame.
+  // Paced (the default), a pass takes every pending message, pumps the SID stream, then steps the
+  // title or draws a frame if one is due, and sleeps until a message or the next thing is due.
+  // Unpaced, it never waits: one message at most, the pump, then a title step or a frame.
+  const bool paced = !options.unpaced;
+  FramePacing pacing = framePacingFor(windowRefreshRate(player.mainWindow));
   WindowMessage message;
-  for (;; ++passes) {
-    if (windowPeekMessage(&message)) {
-      if (message.message == WM_QUIT) break;
+  for (bool quit = false; !quit; ++passes) {
+    while (windowPeekMessage(&message)) {
+      if (message.message == WM_QUIT) {
+        quit = true;
+        break;
+      }
       windowDispatchMessage(message);
+      if (!paced) break;
     }
+    if (quit) break;
     pumpSidStream();
     if (player.minimized != 0) {
       scrollMarquee();
-      continue;
-    }
-    if (player.currentPackage) {
+    } else if (player.currentPackage && (!paced || framePacingFrameDue(pacing, windowTickCount()))) {
       composeFrame();
       windowPresent(player.mainWindow, player.frameBuffer.pixels, clientRect.left, clientRect.top);
       ++frames;
+    }
+    if (paced) {
+      const std::uint32_t wait = framePacingWait(pacing, windowTickCount());
+      if (wait > 0) windowWaitMessage(wait);
     }
   }
 
   if (reportLoop) {
     const double seconds = (windowTickCount() - loopStart) / 1000.0;
-    std::fprintf(stderr, "%s: %lld passes, %lld frames in %.1f s (%.0f passes/s), %u sound underruns\n", messageName,
-                 static_cast<long long>(passes), static_cast<long long>(frames), seconds,
-                 seconds > 0 ? passes / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
+    std::fprintf(stderr, "%s: %s loop, %lld passes, %lld frames in %.1f s (%.0f passes/s, %.1f frames/s), %u sound underruns\n",
+                 messageName, paced ? "paced" : "unpaced", static_cast<long long>(passes), static_cast<long long>(frames),
+                 seconds, seconds > 0 ? passes / seconds : 0.0, seconds > 0 ? frames / seconds : 0.0,
+                 static_cast<unsigned>(soundUnderrunCount()));
   }
 
   stopPlayback();
