@@ -29,6 +29,26 @@ void drawIcon(Package& package) {
 
 }  // namespace
 
+namespace {
+
+// One read per 64-byte cache line is enough to bring the line in.
+void warmTexture(const std::uint32_t* texels) {
+  if (!texels) return;
+  constexpr int texelsPerLine = 16;
+  std::uint32_t sum = 0;
+  for (int i = 0; i < picturePixels * picturePixels; i += texelsPerLine) sum += texels[i];
+  volatile std::uint32_t sink = sum;
+  (void)sink;
+}
+
+}  // namespace
+
+void warmSceneTextures() {
+  if (player.currentPackage) warmTexture(player.currentPackage->picture.pixels.get());
+  if (player.armSprite.width == picturePixels && player.armSprite.height == picturePixels)
+    warmTexture(player.armSprite.pixels.get());
+}
+
 void composeFrame() {
   std::memcpy(player.frameBuffer.pixels, player.background.pixels, frameBytes);
 

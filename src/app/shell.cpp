@@ -124,6 +124,7 @@ std::int32_t playerMain(const PlayerOptions& options) {
     if (player.minimized != 0) {
       scrollMarquee();
     } else if (player.currentPackage && (!paced || framePacingFrameDue(pacing, windowTickCount()))) {
+      if (paced) warmSceneTextures();
       composeFrame();
       windowPresent(player.mainWindow, player.frameBuffer.pixels, clientRect.left, clientRect.top);
       ++frames;
@@ -136,8 +137,10 @@ std::int32_t playerMain(const PlayerOptions& options) {
 
   if (reportLoop) {
     const double seconds = (windowTickCount() - loopStart) / 1000.0;
+    char loop[32];
+    std::snprintf(loop, sizeof loop, paced ? "paced (%u Hz)" : "unpaced", static_cast<unsigned>(pacing.hertz));
     std::fprintf(stderr, "%s: %s loop, %lld passes, %lld frames in %.1f s (%.0f passes/s, %.1f frames/s), %u sound underruns\n",
-                 messageName, paced ? "paced" : "unpaced", static_cast<long long>(passes), static_cast<long long>(frames),
+                 messageName, loop, static_cast<long long>(passes), static_cast<long long>(frames),
                  seconds, seconds > 0 ? passes / seconds : 0.0, seconds > 0 ? frames / seconds : 0.0,
                  static_cast<unsigned>(soundUnderrunCount()));
   }
