@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "audio/sid_playback.h"
 
 namespace {

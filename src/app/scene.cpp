@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/player_state.h"
 #include "data/package_pictures.h"
 #include "render/icon_texels.h"
+#include "state/player_state.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "app/controls.h"
 #include "app/frame_pacing.h"
 #include "app/keys.h"
-#include "app/player_state.h"
 #include "app/scene.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
@@ -16,22 +15,30 @@
 #include "platform/module_file.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
+#include "state/player_state.h"
+#include "state/title.h"
 
 namespace {
 
 ClientRect clientRect;
 char marqueeSlice[titleSize];
 
+// The main loop's own record: the message the last pass took (the quit message's wParam is the exit
+// status), whether it is paced and its schedule, and, for ZUNK_LOOP_STATS, its counts since start-up.
+struct LoopState {
+  WindowMessage message;
+  bool paced = true;
+  FramePacing pacing;
+  bool report = false;
+  std::uint32_t startTick = 0;
+  std::int64_t passes = 0, frames = 0, skippedFrames = 0;
+};
+LoopState loop;
+
 constexpr std::uint32_t marqueeStepTicks = 200;
 constexpr std::size_t marqueeVisible = 30;
 
 }  // namespace
-
-void setWindowTitle(const char* text) { windowSetTitle(player.mainWindow, text); }
-
-void formatTitle(char* buffer, const char* format, const char* text) {
-  std::snprintf(buffer, titleSize, format, text);
-}
 
 ClientRect centredClientRect(std::int32_t screenWidth, std::int32_t screenHeight, std::int32_t scale) {
   ClientRect r;
@@ -69,8 +76,8 @@ void scrollMarquee() {
   setWindowTitle(marqueeSlice);
 }
 
-std::int32_t playerMain(const PlayerOptions& options) {
-  // Start-up, in the order the rest of the program relies on.
+void startUp(const PlayerOptions& options) {
+  loop = LoopState{};
   windowSetScale(options.scale);
   std::int32_t screenWidth = 0, screenHeight = 0;
   windowScreenSize(&screenWidth, &screenHeight);
@@ -83,9 +90,10 @@ std::int32_t playerMain(const PlayerOptions& options) {
   loadSkin();
   scanPackages();
   if (player.catalog.packageCount == 0)
-    std::fprintf(stderr, "zunk: no packages (*.znk) in %s\n", folderForMessages(options).c_str());
+    std::fprintf(stderr, "%s: no packages (*.znk) in %s\n", messageName, folderForMessages(options).c_str());
 
   setWindowTitle("Sound Setup In Progress...");
+  if (options.sound == SoundStart::Offline) soundUseOfflineDriver(options.offlineMixRate);
   MIDASstartup();
   soundAnswerSetup(options.soundAnswer.c_str());
   if (!MIDASconfig()) windowExitProcess(0);
@@ -98,57 +106,64 @@ std::int32_t playerMain(const PlayerOptions& options) {
   openPackage(first);
   showInStrip(first);
 
-  // ZUNK_LOOP_STATS asks for the loop's pass and frame counts and the sound layer's underruns on
-  // stderr at the end, for measurements.
-  const bool reportLoop = std::getenv("ZUNK_LOOP_STATS") != nullptr;
-  const std::uint32_t loopStart = windowTickCount();
-  std::int64_t passes = 0, frames = 0;
+  loop.paced = !options.unpaced;
+  loop.pacing = framePacingFor(windowRefreshRate(player.mainWindow));
+  loop.report = std::getenv("ZUNK_LOOP_STATS") != nullptr;
+  loop.startTick = windowTickCount();
+}
 
-  // Paced (the default), a pass takes every pending message, pumps the SID stream, then steps the
-  // title or draws a frame if one is due, and sleeps until a message or the next thing is due.
-  // Unpaced, it never waits: one message at most, the pump, then a title step or a frame.
-  const bool paced = !options.unpaced;
-  FramePacing pacing = framePacingFor(windowRefreshRate(player.mainWindow));
-  WindowMessage message;
-  for (bool quit = false; !quit; ++passes) {
-    while (windowPeekMessage(&message)) {
-      if (message.message == WM_QUIT) {
-        quit = true;
-        break;
-      }
-      windowDispatchMessage(message);
-      if (!paced) break;
-    }
-    if (quit) break;
-    pumpSidStream();
-    if (player.minimized != 0) {
-      scrollMarquee();
-    } else if (player.currentPackage && (!paced || framePacingFrameDue(pacing, windowTickCount()))) {
-      if (paced) warmSceneTextures();
-      composeFrame();
-      windowPresent(player.mainWindow, player.frameBuffer.pixels, clientRect.left, clientRect.top);
-      ++frames;
-    }
-    if (paced) {
-      const std::uint32_t wait = framePacingWait(pacing, windowTickCount());
-      if (wait > 0) windowWaitMessage(wait);
-    }
+bool runPass() {
+  // Paced, a pass takes every pending message before it draws (one a frame would lag a drag);
+  // unpaced, one at most.
+  while (windowPeekMessage(&loop.message)) {
+    if (loop.message.message == WM_QUIT) return false;
+    windowDispatchMessage(loop.message);
+    if (!loop.paced) break;
   }
-
-  if (reportLoop) {
-    const double seconds = (windowTickCount() - loopStart) / 1000.0;
-    char loop[32];
-    std::snprintf(loop, sizeof loop, paced ? "paced (%u Hz)" : "unpaced", static_cast<unsigned>(pacing.hertz));
-    std::fprintf(stderr, "%s: %s loop, %lld passes, %lld frames in %.1f s (%.0f passes/s, %.1f frames/s), %u sound underruns\n",
-                 messageName, loop, static_cast<long long>(passes), static_cast<long long>(frames),
-                 seconds, seconds > 0 ? passes / seconds : 0.0, seconds > 0 ? frames / seconds : 0.0,
-                 static_cast<unsigned>(soundUnderrunCount()));
+  pumpSidStream();
+  if (player.minimized != 0) {
+    scrollMarquee();
+  } else if (player.currentPackage && (!loop.paced || framePacingFrameDue(loop.pacing, windowTickCount()))) {
+    if (loop.paced) warmSceneTextures();
+    composeFrame();
+    if (windowPresent(player.mainWindow, player.frameBuffer.pixels, clientRect.left, clientRect.top))
+      ++loop.frames;
+    else
+      ++loop.skippedFrames;
   }
+  ++loop.passes;
+  // Until a message comes or the next frame, title step or SID block is due; a backend driven by a
+  // frame callback of its own returns at once.
+  if (loop.paced) {
+    const std::uint32_t wait = framePacingWait(loop.pacing, windowTickCount());
+    if (wait > 0) windowWaitMessage(wait);
+  }
+  return true;
+}
 
+std::int32_t shutDown() {
+  if (loop.report) {
+    const double seconds = (windowTickCount() - loop.startTick) / 1000.0;
+    char kind[32];
+    std::snprintf(kind, sizeof kind, loop.paced ? "paced (%u Hz)" : "unpaced", static_cast<unsigned>(loop.pacing.hertz));
+    std::fprintf(stderr,
+                 "%s: %s loop, %lld passes, %lld frames (%lld skipped) in %.1f s (%.0f passes/s, %.1f frames/s), "
+                 "%u sound underruns\n",
+                 messageName, kind, static_cast<long long>(loop.passes), static_cast<long long>(loop.frames),
+                 static_cast<long long>(loop.skippedFrames), seconds, seconds > 0 ? loop.passes / seconds : 0.0,
+                 seconds > 0 ? loop.frames / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
+  }
   stopPlayback();
   MIDASstopBackgroundPlay();
   MIDASclose();
   // Only the module copy this run made goes; anything else named temp.mod stays.
   moduleFileRemove();
-  return static_cast<std::int32_t>(message.wParam);
+  return static_cast<std::int32_t>(loop.message.wParam);
+}
+
+std::int32_t playerMain(const PlayerOptions& options) {
+  startUp(options);
+  while (runPass()) {
+  }
+  return shutDown();
 }

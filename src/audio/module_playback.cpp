@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/player_state.h"
-#include "app/shell.h"
 #include "audio/sid_playback.h"
 #include "data/package_pictures.h"
 #include "platform/module_file.h"
 #include "platform/sound.h"
+#include "state/player_state.h"
+#include "state/title.h"
 
 namespace {
 

@@ -6,19 +6,16 @@
 #include <cstring>
 #include <memory>
 
-#include "app/player_state.h"
+#include "data/chunk_kinds.h"
 #include "render/icon_texels.h"
-
-const char* const songTags[5] = {"FTR2", "STR3", "ITR2", "PTR2", "SIDP"};
 
 namespace {
 
-constexpr std::int64_t songHeaderBytes = 20;
-constexpr std::int64_t pictureHeaderBytes = 24;
+constexpr std::int64_t largestHeaderBytes = 24;
 
-// A read window over the package file: the scan looks at every byte outside the chunks, so reads
+// The package file read through a buffer: the scan looks at every byte outside the chunks, so reads
 // are served from a buffer instead of one seek per byte.
-struct FileWindow {
+struct BufferedFile {
   std::FILE* file = nullptr;
   std::int64_t fileSize = 0;
   std::int64_t base = -1;
@@ -46,26 +43,11 @@ struct FileWindow {
   }
 };
 
-FileWindow window;
+BufferedFile packageFile;
 
 std::int32_t littleEndian32(const std::uint8_t* b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
                                    static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
-}
-
-bool tagIs(const std::uint8_t* bytes, const char* tag) {
-  for (int i = 0; i < 4; ++i) {
-    std::uint8_t c = bytes[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
-    if (c != static_cast<std::uint8_t>(tag[i])) return false;
-  }
-  return true;
-}
-
-int songKindOfTag(const std::uint8_t* bytes) {
-  for (int kind = 0; kind < 5; ++kind)
-    if (tagIs(bytes, songTags[kind])) return kind;
-  return -1;
 }
 
 // Copies the part of a width x height picture that overlaps the 256 x 256 texture, row by row, as
@@ -76,9 +58,9 @@ void readPicturePixels(const PictureChunkPlace& chunk, std::uint32_t* texture) {
   if (columns <= 0 || rows <= 0) return;
   for (std::int64_t row = 0; row < rows; ++row) {
     const std::int64_t position = chunk.pixelPosition + row * chunk.width * 4;
-    const std::int64_t available = std::min<std::int64_t>(columns * 4, window.fileSize - position);
+    const std::int64_t available = std::min<std::int64_t>(columns * 4, packageFile.fileSize - position);
     if (available < 4) return;
-    window.read(position, texture + row * picturePixels, available / 4 * 4);
+    packageFile.read(position, texture + row * picturePixels, available / 4 * 4);
   }
 }
 
@@ -86,34 +68,29 @@ void readPicturePixels(const PictureChunkPlace& chunk, std::uint32_t* texture) {
 template <typename Visit>
 void scanChunks(Visit visit) {
   std::int64_t position = 0;
-  std::uint8_t header[pictureHeaderBytes];
-  while (window.read(position, header, 4)) {
+  std::uint8_t header[largestHeaderBytes];
+  while (packageFile.read(position, header, 4)) {
     std::int64_t chunkEnd = -1;
     PackageChunk chunk;
     chunk.position = position;
-    chunk.songKind = songKindOfTag(header);
-    if (chunk.songKind >= 0 || tagIs(header, "TEXT")) {
-      if (!window.read(position, header, songHeaderBytes)) break;  // header cut off by the end
+    if (const ChunkKind* kind = chunkKindOf(header)) {
+      if (!packageFile.read(position, header, kind->headerBytes)) break;  // header cut off by the end
       std::memcpy(chunk.tag, header, 4);
-      chunk.type = chunk.songKind >= 0 ? PackageChunk::Song : PackageChunk::Text;
-      chunk.identifier = littleEndian32(header + 4);
-      chunk.size = littleEndian32(header + 16);
-      chunk.bodyOffset = position + songHeaderBytes;
+      chunk.type = kind->type;
+      chunk.songKind = kind->songKind;
+      chunk.bodyOffset = position + kind->headerBytes;
+      if (kind->type == PackageChunk::Picture) {
+        chunk.width = littleEndian32(header + 12);
+        chunk.height = littleEndian32(header + 16);
+        chunk.colorKey = static_cast<std::uint32_t>(littleEndian32(header + 20));
+        chunk.size = std::int64_t{chunk.width} * chunk.height * 4;
+      } else {
+        chunk.identifier = littleEndian32(header + 4);
+        chunk.size = littleEndian32(header + 16);
+      }
       chunkEnd = chunk.bodyOffset + chunk.size;
       // Only what the file really holds is ever read back: a negative or overlong size is cut.
-      chunk.available = std::clamp<std::int64_t>(chunk.size, 0, window.fileSize - chunk.bodyOffset);
-      visit(chunk);
-    } else if (tagIs(header, "SPRT")) {
-      if (!window.read(position, header, pictureHeaderBytes)) break;
-      std::memcpy(chunk.tag, header, 4);
-      chunk.type = PackageChunk::Picture;
-      chunk.width = littleEndian32(header + 12);
-      chunk.height = littleEndian32(header + 16);
-      chunk.colorKey = static_cast<std::uint32_t>(littleEndian32(header + 20));
-      chunk.bodyOffset = position + pictureHeaderBytes;
-      chunk.size = std::int64_t{chunk.width} * chunk.height * 4;
-      chunkEnd = chunk.bodyOffset + chunk.size;
-      chunk.available = std::clamp<std::int64_t>(chunk.size, 0, window.fileSize - chunk.bodyOffset);
+      chunk.available = std::clamp<std::int64_t>(chunk.size, 0, packageFile.fileSize - chunk.bodyOffset);
       visit(chunk);
     }
     // A chunk's last three bytes may begin the next tag; a negative size must not send the scan back.
@@ -121,31 +98,31 @@ void scanChunks(Visit visit) {
   }
 }
 
-bool openWindow(const char* fileName) {
-  window.file = std::fopen(fileName, "rb");
-  // The window's refills and the icon's texels are read straight into place, without stdio's copy.
-  if (window.file) std::setvbuf(window.file, nullptr, _IONBF, 0);
-  window.base = -1;
-  window.filled = 0;
-  window.fileSize = 0;
-  window.refill = 4096;
-  if (window.file && std::fseek(window.file, 0, SEEK_END) == 0) window.fileSize = std::ftell(window.file);
-  if (window.fileSize < 0) window.fileSize = 0;
-  return window.file != nullptr;
+bool openPackageFile(const char* fileName) {
+  packageFile.file = std::fopen(fileName, "rb");
+  // The buffer's refills and the icon's texels are read straight into place, without stdio's copy.
+  if (packageFile.file) std::setvbuf(packageFile.file, nullptr, _IONBF, 0);
+  packageFile.base = -1;
+  packageFile.filled = 0;
+  packageFile.fileSize = 0;
+  packageFile.refill = 4096;
+  if (packageFile.file && std::fseek(packageFile.file, 0, SEEK_END) == 0) packageFile.fileSize = std::ftell(packageFile.file);
+  if (packageFile.fileSize < 0) packageFile.fileSize = 0;
+  return packageFile.file != nullptr;
 }
 
-void closeWindow() {
-  if (window.file) std::fclose(window.file);
-  window.file = nullptr;
+void closePackageFile() {
+  if (packageFile.file) std::fclose(packageFile.file);
+  packageFile.file = nullptr;
 }
 
 }  // namespace
 
 bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks) {
   chunks.clear();
-  if (!openWindow(fileName)) return false;
+  if (!openPackageFile(fileName)) return false;
   scanChunks([&](const PackageChunk& chunk) { chunks.push_back(chunk); });
-  closeWindow();
+  closePackageFile();
   return true;
 }
 
@@ -190,9 +167,9 @@ const std::int16_t* iconGrooves(std::int32_t songCount) {
 }
 
 // The icon copied from the texels read, with the grooves' shades where rings pass.
-void finishIcon(Package& p) {
+void finishIcon(Package& p, std::uint32_t* frame) {
   const std::int16_t* grooves = iconGrooves(p.songCount);
-  p.icon = Sprite(player.frameBuffer.pixels, Blit, iconPixels, iconPixels);
+  p.icon = Sprite(frame, Blit, iconPixels, iconPixels);
   p.icon.colorKey = transparentColor;
   const std::int32_t* map = iconTexelMap();
   for (int i = 0; i < iconPixels * iconPixels; ++i) {
@@ -208,7 +185,7 @@ void finishIcon(Package& p) {
 
 // The icon's texels as readPicturePixels would leave them: the file's pixels where the chunk and the
 // file hold them, blank elsewhere; then the copy into p.icon.
-void makeIcon(Package& p) {
+void makeIcon(Package& p, std::uint32_t* frame) {
   static const IconRows rows;
   const PictureChunkPlace& chunk = p.pictureChunk;
   const std::int64_t columns = chunk.seen ? std::min<std::int64_t>(chunk.width, picturePixels) : 0;
@@ -221,40 +198,40 @@ void makeIcon(Package& p) {
     if (firstRow < 0) firstRow = row;
     lastRow = row;
   }
-  if (firstRow < 0 || columns <= 0 || chunkRows <= firstRow) return finishIcon(p);
+  if (firstRow < 0 || columns <= 0 || chunkRows <= firstRow) return finishIcon(p, frame);
   if (chunk.width == picturePixels) {
     // Rows of the file are rows of the texture: one read from the first row the icon shows to the
     // last, as far as the file goes in whole pixels, in place of one seek and read per row.
     const std::int64_t start = chunk.pixelPosition + std::int64_t{firstRow} * picturePixels * 4;
     const std::int64_t end = std::min(chunk.pixelPosition + std::min<std::int64_t>(lastRow + 1, chunkRows) * picturePixels * 4,
-                                      window.fileSize);
-    if (end - start >= 4) window.readDirect(start, iconTexture + firstRow * picturePixels, (end - start) / 4 * 4);
-    return finishIcon(p);
+                                      packageFile.fileSize);
+    if (end - start >= 4) packageFile.readDirect(start, iconTexture + firstRow * picturePixels, (end - start) / 4 * 4);
+    return finishIcon(p, frame);
   }
   for (int row = firstRow; row <= lastRow && row < chunkRows; ++row) {
     if (rows.first[row] < 0 || rows.first[row] >= columns) continue;
     const std::int64_t rowStart = chunk.pixelPosition + std::int64_t{row} * chunk.width * 4;
     const std::int64_t position = rowStart + std::int64_t{rows.first[row]} * 4;
     // As readPicturePixels: whole pixels of the row's part inside the texture, as far as the file goes.
-    const std::int64_t rowEnd = std::min(rowStart + columns * 4, window.fileSize);
+    const std::int64_t rowEnd = std::min(rowStart + columns * 4, packageFile.fileSize);
     const std::int64_t count = rows.last[row] - rows.first[row] + 1;
     const std::int64_t wanted = std::min(count * 4, rowEnd - position) / 4 * 4;
     if (rowEnd - rowStart < 4 || wanted <= 0) continue;
-    window.readDirect(position, iconTexture + row * picturePixels + rows.first[row], wanted);
+    packageFile.readDirect(position, iconTexture + row * picturePixels + rows.first[row], wanted);
   }
-  finishIcon(p);
+  finishIcon(p, frame);
 }
 
 }  // namespace
 
-std::int32_t readPackageIndex(Package& p) {
+std::int32_t readPackageIndex(Package& p, std::uint32_t* frame) {
   std::int32_t sizes[packageMaxSongs];
   std::int32_t offsets[packageMaxSongs];
   SongKind kinds[packageMaxSongs];
   std::int32_t count = 0;
   PictureChunkPlace picture;
 
-  if (openWindow(p.fileName)) {
+  if (openPackageFile(p.fileName)) {
     scanChunks([&](const PackageChunk& chunk) {
       if (chunk.songKind >= 0) {
         if (count == packageMaxSongs) return;
@@ -284,7 +261,7 @@ std::int32_t readPackageIndex(Package& p) {
 
   // The texture is always 256 x 256: the rasterizer reads all of it whatever the chunk declared.
   p.picture = Sprite();
-  p.picture.frame = player.frameBuffer.pixels;
+  p.picture.frame = frame;
   p.picture.mode = Rotated;
   p.picture.width = picturePixels;
   p.picture.height = picturePixels;
@@ -292,23 +269,23 @@ std::int32_t readPackageIndex(Package& p) {
   p.picture.pivotX = 0.0f;
   p.picture.pivotY = 0.0f;
 
-  makeIcon(p);
-  closeWindow();
+  makeIcon(p, frame);
+  closePackageFile();
   return largestSong;
 }
 
 void readPackagePicture(Package& p) {
   std::memset(p.picture.pixels.get(), 0, picturePixels * picturePixels * 4);
-  if (p.pictureChunk.seen && openWindow(p.fileName)) {
-    window.refill = sizeof window.bytes;
+  if (p.pictureChunk.seen && openPackageFile(p.fileName)) {
+    packageFile.refill = sizeof packageFile.bytes;
     readPicturePixels(p.pictureChunk, p.picture.pixels.get());
   }
-  closeWindow();
+  closePackageFile();
   drawGroovesInto(p.picture.pixels.get(), p.songCount);
 }
 
-std::int32_t readPackage(Package& p) {
-  const std::int32_t largestSong = readPackageIndex(p);
+std::int32_t readPackage(Package& p, std::uint32_t* frame) {
+  const std::int32_t largestSong = readPackageIndex(p, frame);
   p.picture.pixels.reset(new std::uint32_t[picturePixels * picturePixels]);
   readPackagePicture(p);
   return largestSong;

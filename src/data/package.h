@@ -1,7 +1,7 @@
 // Package files (*.znk): a sequence of tagged chunks with no header and no directory.
 //
 //   Package p;  std::strcpy(p.fileName, "songs.znk");
-//   std::int32_t largest = readPackage(p);       // song table, picture, groove rings
+//   std::int32_t largest = readPackage(p, player.frameBuffer.pixels);   // songs, picture, grooves
 //
 // The player keeps less: at start-up readPackageIndex takes the song table, where the picture
 // chunk stands and the strip's 44 x 44 icon (grooves and all) from the chunk headers and the few
@@ -20,41 +20,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/sprite.h"
+#include "state/package_catalog.h"
 
-enum SongKind : std::int32_t { FTR2 = 0, STR3 = 1, ITR2 = 2, PTR2 = 3, SIDP = 4 };
-
-constexpr int packageMaxSongs = 100;
-constexpr int packageFileNameSize = 260;
-constexpr int picturePixels = 256;
-
-// Where a package file's picture chunk stands, as the scan found it.
-struct PictureChunkPlace {
-  bool seen = false;
-  std::int32_t width = 0, height = 0;
-  std::uint32_t colorKey = 0;
-  std::int64_t pixelPosition = 0;
-};
-
-struct Package {
-  char fileName[packageFileNameSize] = {};
-  // The record label and the strip icon. Its 256 x 256 pixels may be absent: the player holds them
-  // only while the package is on the turntable or its icon is drawn where `icon` is not exact.
-  Sprite picture;
-  Sprite icon;  // Blit, 44 x 44: the picture as the strip draws it (icon_texels.h); may be absent
-  PictureChunkPlace pictureChunk;
-  std::int32_t songCount = 0;
-  std::vector<std::int32_t> songSize;
-  std::vector<std::int32_t> songOffset;
-  std::vector<SongKind> songKind;
-};
-
-// Reads the package named by p.fileName; returns largestSong, the largest songSize or 0.
-std::int32_t readPackage(Package& p);
+// Reads the package named by p.fileName; returns largestSong, the largest songSize or 0. The
+// picture's sprite draws into `frame` (the player's frame buffer).
+std::int32_t readPackage(Package& p, std::uint32_t* frame);
 
 // What the player keeps of a package for the whole run: the song table, the picture chunk's place
 // and the icon; picture gets its placement fields but no pixels. Returns largestSong.
-std::int32_t readPackageIndex(Package& p);
+std::int32_t readPackageIndex(Package& p, std::uint32_t* frame);
 
 // Reads the picture into p.picture.pixels (256 x 256, allocated by the caller) from the place that
 // readPackageIndex found, and draws the grooves: the pixels that readPackage gives.
@@ -80,6 +54,3 @@ struct PackageChunk {
 
 // Every chunk of a file in scan order; false when the file cannot be opened.
 bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks);
-
-// The chunk tags, in the order of their SongKind; text and picture chunks after them.
-extern const char* const songTags[5];

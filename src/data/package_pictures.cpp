@@ -1,6 +1,6 @@
 #include "data/package_pictures.h"
 
-#include "app/player_state.h"
+#include "state/player_state.h"
 
 void holdPackagePicture(Package& package) {
   if (package.picture.pixels) return;

@@ -144,6 +144,24 @@ sound_check() {
   note "$4: RMS amplitude $level"
 }
 
+# Fails unless what plays in the second from now on is sound, after a second for it to settle:
+# expect_sound what
+expect_sound() {
+  sleep 1
+  local mark
+  mark=$(sound_mark)
+  sleep 1
+  sound_check "$mark" gt 0.01 "$1"
+}
+
+# The icon at (x, 22) of the strip dropped on the record of window $1: its package's first song
+# starts (the title matches) and is heard. drop_icon_and_listen ID X TITLE what
+drop_icon_and_listen() {
+  pointer_drag "$1" "$2" 22 116 172
+  wait_title "$1" "$3"
+  expect_sound "$4"
+}
+
 # Pointer actions in client coordinates of window $1.
 pointer_move() { xdotool mousemove --window "$1" "$2" "$3"; }
 pointer_drag() {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_pacing.h"
-#include "app/player_state.h"
+#include "state/player_state.h"
 #include "support/player_fixture.h"
 
 namespace {
