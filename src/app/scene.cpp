@@ -27,10 +27,6 @@ void drawIcon(Package& package) {
   picture.draw();
 }
 
-}  // namespace
-
-namespace {
-
 // One read per 64-byte cache line is enough to bring the line in.
 void warmTexture(const std::uint32_t* texels) {
   if (!texels) return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/scene.h"
@@ -194,6 +195,52 @@ TEST(PackageIcon, FramesAreThoseOfPicturesReadWhole) {
   const auto whole = frames();
   ASSERT_EQ(kept.size(), whole.size());
   for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(kept[i] == whole[i]) << "frame " << i;
+}
+
+// The run holds two pictures at most: the record's, and one lent to an icon dragged against an edge,
+// which the next such icon takes over; the package on the turntable keeps its own.
+TEST(PackageIcon, TwoPicturesAtMost) {
+  TemporaryFolder folder;
+  freshScriptedPlayer();
+  loadTestSkin();
+  for (int i = 0; i < 4; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%d.znk", i);
+    writeFile(name, packageFile(2, patternPicture(7u * static_cast<std::uint32_t>(i), 256, 256), 256, 256));
+  }
+  scanPackages();
+  auto holding = [] {
+    std::string held;
+    for (const Package& p : player.catalog.packages) held += p.picture.pixels ? '1' : '0';
+    return held;
+  };
+  auto lay = [](int index) {
+    player.pointerMode = Idle;
+    player.currentPackage = &player.catalog.packages[static_cast<std::size_t>(index)];
+    player.currentPackage->picture.x = player.turntableX;
+    player.currentPackage->picture.y = player.turntableY;
+    player.currentPackage->picture.radius = player.turntableRadius;
+    composeFrame();
+  };
+  auto dragToTheEdge = [](int slot) {
+    player.pointerMode = IconDrag;
+    player.draggedSlot = slot;
+    Package& p = player.catalog.packages[static_cast<std::size_t>(player.stripOffset + slot)];
+    p.picture.x = 2;
+    p.picture.y = 150;
+    composeFrame();
+  };
+  EXPECT_EQ(holding(), "0000");
+  lay(0);
+  EXPECT_EQ(holding(), "1000");
+  dragToTheEdge(2);
+  EXPECT_EQ(holding(), "1010");
+  dragToTheEdge(3);
+  EXPECT_EQ(holding(), "1001") << "the second icon takes the first one's picture";
+  lay(3);
+  EXPECT_EQ(holding(), "1001") << "its picture was read already";
+  lay(1);
+  EXPECT_EQ(holding(), "0101") << "the record takes the picture that the turntable does not show";
 }
 
 }  // namespace
