@@ -6,6 +6,7 @@
 // which consumes at real-time pace like a device; the sound layer's probe records when the mixer
 // first puts out a sample that is not silence.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,10 +50,18 @@ const std::string& disk(int packages, bool silentFirst = false) {
   static std::map<std::pair<int, bool>, std::string> folders;
   std::string& folder = folders[{packages, silentFirst}];
   if (!folder.empty()) return folder;
-  folder = (fs::temp_directory_path() /
-            ("zunk-bench-disk-" + std::to_string(packages) + (silentFirst ? "-silent" : ""))).string();
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  // A folder of its own (never a fixed name, which could be anyone's), removed at exit.
+  static std::vector<std::string> made;
+  char pattern[] = "/tmp/zunk-bench-disk-XXXXXX";
+  if (!mkdtemp(pattern)) std::abort();
+  folder = pattern;
+  if (made.empty())
+    std::atexit([] {
+      std::error_code ignored;
+      fs::current_path("/", ignored);
+      for (const std::string& each : made) fs::remove_all(each, ignored);
+    });
+  made.push_back(folder);
   std::vector<fs::path> sources;
   for (const auto& entry : fs::directory_iterator(ZUNK_DEMO_DISK))
     if (entry.path().extension() == ".znk") sources.push_back(entry.path());
@@ -221,7 +230,6 @@ int residentAfterStartup(int packages) {
 
 void residentMemory(benchmark::State& state) {
   const int packages = static_cast<int>(state.range(0));
-  disk(packages);
   long resident = 0, peak = 0;
   for (auto _ : state) {
     const std::string command = "/proc/" + std::to_string(getpid()) + "/exe --resident " + std::to_string(packages);

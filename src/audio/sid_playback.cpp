@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "audio/sid_tune_check.h"
+#include "platform/file_system.h"
 #include "platform/sound.h"
 #include "state/player_state.h"
 #include "state/title.h"
@@ -58,20 +59,29 @@ bool configureSidEngine(int frequency) {
 }
 
 // Reads the song into songBuffer, never past its end and never more than the file delivers.
-// Returns the bytes read, or -1 when the package cannot be opened.
-std::int32_t readSong(const char* fileName, std::int32_t offset, std::int32_t length) {
+// Returns the bytes read, or -1 (the reason in *why) when the package cannot be opened.
+std::int32_t readSong(const char* fileName, std::int32_t offset, std::int32_t length, const char** why) {
   const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)), player.songBuffer.size());
-  std::FILE* file = std::fopen(fileName, "rb");
-  if (!file) return -1;
-  std::size_t got = 0;
-  if (wanted > 0 && std::fseek(file, offset, SEEK_SET) == 0) got = std::fread(player.songBuffer.data(), 1, wanted, file);
-  std::fclose(file);
+  InputFile file;
+  if (!inputFileOpen(fileName, file, why)) return -1;
+  std::int64_t got = 0;
+  if (wanted > 0) got = std::max<std::int64_t>(0, inputFileRead(file, offset, player.songBuffer.data(), static_cast<std::int64_t>(wanted)));
+  inputFileClose(file);
   return static_cast<std::int32_t>(got);
 }
 
-// Why the song cannot be played, or null when it can: read whole, and a tune the emulator may load.
-const char* refusal(std::int32_t got, std::int32_t length) {
-  if (got < 0) return "the package cannot be opened";
+// Why the song cannot be played, or null when it can: no larger than a PSID file, read whole, and
+// a tune the emulator may load.
+const char* refusal(std::int32_t got, std::int32_t length, const char* openProblem) {
+  static char reason[128];
+  if (got < 0) {
+    std::snprintf(reason, sizeof reason, "the package cannot be opened (%s)", openProblem ? openProblem : "unknown");
+    return reason;
+  }
+  if (length > sidTuneMaxLength) {
+    std::snprintf(reason, sizeof reason, "%d bytes, more than a PSID file can hold (%d)", length, sidTuneMaxLength);
+    return reason;
+  }
   if (got < length) return "cut short by the end of its package";
   const char* why = nullptr;
   return checkSidTune(player.songBuffer.data(), got, &why) ? nullptr : why;
@@ -101,9 +111,10 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
 
   std::snprintf(playingFile, sizeof playingFile, "%s", fileName);
   playingOffset = offset;
-  const std::int32_t got = readSong(fileName, offset, length);
+  const char* openProblem = nullptr;
+  const std::int32_t got = readSong(fileName, offset, length, &openProblem);
   configureSidEngine(player.mixRate);
-  if (const char* why = refusal(got, length)) {
+  if (const char* why = refusal(got, length, openProblem)) {
     silence(why);
   } else {
     tunePlayable = true;

@@ -8,38 +8,100 @@
 
 #include "data/chunk_kinds.h"
 #include "render/icon_texels.h"
+#include "platform/file_system.h"
 
 namespace {
 
 constexpr std::int64_t largestHeaderBytes = 24;
 
+bool isAnyTag(const std::uint8_t* bytes) { return chunkKindOf(bytes) != nullptr; }
+
+// The first position in [begin, end) where a tag may begin, or end; a position whose four bytes run
+// past `end` counts as one, for the caller to look at with more of the file. The bytes are looked
+// at 64 positions at a time, in vectors the compiler maps to the processor's own: first whether any
+// byte may be a tag's first letter (none can in a run of zeros), then whether any four bytes match
+// a tag with every byte's bit 5 cleared (the case of a letter, so every real tag passes). A long run
+// without a tag, even one of tag letters, is thus passed over at memory speed.
+const std::uint8_t* findTagStart(const std::uint8_t* begin, const std::uint8_t* end) {
+  using Bytes = std::uint8_t __attribute__((vector_size(16)));
+  constexpr std::ptrdiff_t width = sizeof(Bytes), block = 4 * width;
+  const auto load = [](const std::uint8_t* at) {
+    Bytes v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+  };
+  const auto anyLane = [](auto lanes) {
+    std::uint64_t words[2];
+    std::memcpy(words, &lanes, sizeof words);
+    return (words[0] | words[1]) != 0;
+  };
+  const auto firstLetters = [&](const std::uint8_t* at) {
+    const Bytes v = load(at) | 0x20;
+    return (v == 'f') | (v == 's') | (v == 'i') | (v == 'p') | (v == 't');
+  };
+  const auto tagsAt = [&](const std::uint8_t* at) {
+    const Bytes b0 = load(at) & 0xDF, b1 = load(at + 1) & 0xDF, b2 = load(at + 2) & 0xDF, b3 = load(at + 3) & 0xDF;
+    const auto folded = [](char letter) { return static_cast<std::uint8_t>(letter & 0xDF); };
+    decltype(b0 == b1) found = {};
+    for (const ChunkKind& kind : chunkKinds) {
+      const char* tag = kind.tag;
+      found |= (b0 == folded(tag[0])) & (b1 == folded(tag[1])) & (b2 == folded(tag[2])) & (b3 == folded(tag[3]));
+    }
+    return found;
+  };
+  for (; end - begin >= block + 3; begin += block) {
+    if (!anyLane(firstLetters(begin) | firstLetters(begin + width) | firstLetters(begin + 2 * width) |
+                 firstLetters(begin + 3 * width)))
+      continue;
+    if (anyLane(tagsAt(begin) | tagsAt(begin + width) | tagsAt(begin + 2 * width) | tagsAt(begin + 3 * width))) break;
+  }
+  for (; begin < end; ++begin)
+    if (end - begin < 4 || isAnyTag(begin)) break;
+  return begin;
+}
+
 // The package file read through a buffer: the scan looks at every byte outside the chunks, so reads
-// are served from a buffer instead of one seek per byte.
+// are served from a buffer instead of one system call per byte.
 struct BufferedFile {
-  std::FILE* file = nullptr;
+  InputFile file;
   std::int64_t fileSize = 0;
   std::int64_t base = -1;
   std::int64_t filled = 0;
   std::int64_t refill = 4096;  // what the scan needs after a jump; the picture asks for more
   std::uint8_t bytes[65536];
 
+  bool fill(std::int64_t position) {
+    base = position;
+    filled = std::max<std::int64_t>(0, inputFileRead(file, position, bytes, std::min<std::int64_t>(refill, sizeof bytes)));
+    return filled > 0;
+  }
+
+  // Reads exactly `count` bytes at `position` past the buffer: for the icon's few scattered texels.
+  bool readDirect(std::int64_t position, void* out, std::int64_t count) {
+    if (position < 0 || count < 0 || position + count > fileSize) return false;
+    return inputFileRead(file, position, out, count) == count;
+  }
+
   bool read(std::int64_t position, void* out, std::int64_t count) {
     if (position < 0 || count < 0 || position + count > fileSize) return false;
     if (position < base || position + count > base + filled) {
-      if (std::fseek(file, static_cast<long>(position), SEEK_SET) != 0) return false;
-      base = position;
-      filled = static_cast<std::int64_t>(std::fread(bytes, 1, static_cast<std::size_t>(refill), file));
+      fill(position);
       if (position + count > base + filled) return false;
     }
     std::memcpy(out, bytes + (position - base), static_cast<std::size_t>(count));
     return true;
   }
 
-  // Reads exactly `count` bytes at `position` past the buffer: for the icon's few scattered texels.
-  bool readDirect(std::int64_t position, void* out, std::int64_t count) {
-    if (position < 0 || count < 0 || position + count > fileSize) return false;
-    if (std::fseek(file, static_cast<long>(position), SEEK_SET) != 0) return false;
-    return static_cast<std::int64_t>(std::fread(out, 1, static_cast<std::size_t>(count), file)) == count;
+  // The first position from `position` on whose byte may begin a tag, or the file's size.
+  std::int64_t nextTagStart(std::int64_t position) {
+    while (position < fileSize) {
+      if ((position < base || position >= base + filled) && !fill(position)) return fileSize;
+      const std::uint8_t* from = bytes + (position - base);
+      const std::uint8_t* found = findTagStart(from, bytes + filled);
+      position += found - from;
+      if (found != bytes + filled) return position;
+    }
+    return fileSize;
   }
 };
 
@@ -48,6 +110,15 @@ BufferedFile packageFile;
 std::int32_t littleEndian32(const std::uint8_t* b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
                                    static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+// width x height x 4 as a signed product would give it, worked out in 64-bit unsigned numbers with
+// the magnitude capped far beyond any file, so that no dimensions (INT_MIN x INT_MIN) overflow.
+std::int64_t pictureBytes(std::int32_t width, std::int32_t height) {
+  const auto magnitude = [](std::int32_t v) { return static_cast<std::uint64_t>(v < 0 ? -std::int64_t{v} : std::int64_t{v}); };
+  const std::uint64_t area = std::min<std::uint64_t>(magnitude(width) * magnitude(height), std::uint64_t{1} << 40);
+  const auto bytes = static_cast<std::int64_t>(area * 4);
+  return (width < 0) != (height < 0) ? -bytes : bytes;
 }
 
 // Copies the part of a width x height picture that overlaps the 256 x 256 texture, row by row, as
@@ -64,12 +135,13 @@ void readPicturePixels(const PictureChunkPlace& chunk, std::uint32_t* texture) {
   }
 }
 
-// The scan: byte-wise outside chunks, resuming three bytes before each chunk's end, always forward.
+// The scan: byte-wise outside chunks (skipping at once to the next byte that may begin a tag),
+// resuming three bytes before each chunk's end, always forward.
 template <typename Visit>
 void scanChunks(Visit visit) {
   std::int64_t position = 0;
   std::uint8_t header[largestHeaderBytes];
-  while (packageFile.read(position, header, 4)) {
+  while (packageFile.read(position = packageFile.nextTagStart(position), header, 4)) {
     std::int64_t chunkEnd = -1;
     PackageChunk chunk;
     chunk.position = position;
@@ -83,7 +155,7 @@ void scanChunks(Visit visit) {
         chunk.width = littleEndian32(header + 12);
         chunk.height = littleEndian32(header + 16);
         chunk.colorKey = static_cast<std::uint32_t>(littleEndian32(header + 20));
-        chunk.size = std::int64_t{chunk.width} * chunk.height * 4;
+        chunk.size = pictureBytes(chunk.width, chunk.height);
       } else {
         chunk.identifier = littleEndian32(header + 4);
         chunk.size = littleEndian32(header + 16);
@@ -98,30 +170,40 @@ void scanChunks(Visit visit) {
   }
 }
 
-bool openPackageFile(const char* fileName) {
-  packageFile.file = std::fopen(fileName, "rb");
-  // The buffer's refills and the icon's texels are read straight into place, without stdio's copy.
-  if (packageFile.file) std::setvbuf(packageFile.file, nullptr, _IONBF, 0);
+// Package offsets are 32-bit signed numbers: a larger file cannot be addressed, and is not read.
+constexpr std::int64_t packageMaxBytes = 0x7FFFFFFF;
+char tooLarge[96];
+
+// Opens the package for the scan; false with the reason in *problem when it cannot be read.
+bool openPackageFile(const char* fileName, const char** problem) {
   packageFile.base = -1;
   packageFile.filled = 0;
   packageFile.fileSize = 0;
   packageFile.refill = 4096;
-  if (packageFile.file && std::fseek(packageFile.file, 0, SEEK_END) == 0) packageFile.fileSize = std::ftell(packageFile.file);
-  if (packageFile.fileSize < 0) packageFile.fileSize = 0;
-  return packageFile.file != nullptr;
+  const char* why = nullptr;
+  if (inputFileOpen(fileName, packageFile.file, &why) && packageFile.file.size > packageMaxBytes) {
+    std::snprintf(tooLarge, sizeof tooLarge, "%lld bytes, more than the 2 GiB a package can address",
+                  static_cast<long long>(packageFile.file.size));
+    why = tooLarge;
+    inputFileClose(packageFile.file);
+  }
+  if (problem) *problem = why;
+  if (why) return false;
+  packageFile.fileSize = packageFile.file.size;
+  return true;
 }
 
-void closePackageFile() {
-  if (packageFile.file) std::fclose(packageFile.file);
-  packageFile.file = nullptr;
-}
+void closePackageFile() { inputFileClose(packageFile.file); }
 
 }  // namespace
 
-bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks) {
+bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks, const char** problem) {
   chunks.clear();
-  if (!openPackageFile(fileName)) return false;
-  scanChunks([&](const PackageChunk& chunk) { chunks.push_back(chunk); });
+  if (!openPackageFile(fileName, problem)) return false;
+  // A file of nothing but empty chunks holds one in every 20 bytes: the list is bounded like the scan.
+  scanChunks([&](const PackageChunk& chunk) {
+    if (chunks.size() < listChunksMax) chunks.push_back(chunk);
+  });
   closePackageFile();
   return true;
 }
@@ -224,14 +306,14 @@ void makeIcon(Package& p, std::uint32_t* frame) {
 
 }  // namespace
 
-std::int32_t readPackageIndex(Package& p, std::uint32_t* frame) {
+std::int32_t readPackageIndex(Package& p, std::uint32_t* frame, const char** problem) {
   std::int32_t sizes[packageMaxSongs];
   std::int32_t offsets[packageMaxSongs];
   SongKind kinds[packageMaxSongs];
   std::int32_t count = 0;
   PictureChunkPlace picture;
 
-  if (openPackageFile(p.fileName)) {
+  if (openPackageFile(p.fileName, problem)) {
     scanChunks([&](const PackageChunk& chunk) {
       if (chunk.songKind >= 0) {
         if (count == packageMaxSongs) return;
@@ -276,7 +358,7 @@ std::int32_t readPackageIndex(Package& p, std::uint32_t* frame) {
 
 void readPackagePicture(Package& p) {
   std::memset(p.picture.pixels.get(), 0, picturePixels * picturePixels * 4);
-  if (p.pictureChunk.seen && openPackageFile(p.fileName)) {
+  if (p.pictureChunk.seen && openPackageFile(p.fileName, nullptr)) {
     packageFile.refill = sizeof packageFile.bytes;
     readPicturePixels(p.pictureChunk, p.picture.pixels.get());
   }
@@ -284,8 +366,8 @@ void readPackagePicture(Package& p) {
   drawGroovesInto(p.picture.pixels.get(), p.songCount);
 }
 
-std::int32_t readPackage(Package& p, std::uint32_t* frame) {
-  const std::int32_t largestSong = readPackageIndex(p, frame);
+std::int32_t readPackage(Package& p, std::uint32_t* frame, const char** problem) {
+  const std::int32_t largestSong = readPackageIndex(p, frame, problem);
   p.picture.pixels.reset(new std::uint32_t[picturePixels * picturePixels]);
   readPackagePicture(p);
   return largestSong;

@@ -1,12 +1,14 @@
 #include "platform/sound/module_player.h"
 
-#include <fstream>
-#include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
+
+#include <algorithm>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
+
+#include "platform/file_system.h"
 
 struct ModuleData {
   openmpt::module player;
@@ -24,13 +26,25 @@ class DiscardingBuffer : public std::streambuf {
 DiscardingBuffer discardingBuffer;
 std::ostream silentLog(&discardingBuffer);
 
+// As large as a module the program copies out of a package (64 MiB).
+constexpr std::int64_t moduleFileMaxBytes = 64 << 20;
+
 }  // namespace
 
 ModuleData* moduleLoad(const char* fileName) {
   if (!fileName) return nullptr;
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) return nullptr;
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  // Only a regular file of at most the program's module limit: a FIFO or a device put under the
+  // name can neither block the load nor make it read without end.
+  InputFile file;
+  if (!inputFileOpen(fileName, file, nullptr)) return nullptr;
+  std::vector<char> bytes;
+  const bool fits = file.size <= moduleFileMaxBytes;
+  if (fits) {
+    bytes.resize(static_cast<std::size_t>(file.size));
+    bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, inputFileRead(file, 0, bytes.data(), file.size))));
+  }
+  inputFileClose(file);
+  if (!fits) return nullptr;
   try {
     auto* module = new ModuleData{openmpt::module(bytes.data(), bytes.size(), silentLog), {}, 0};
     // No dither: a song renders to the same samples on every run (tests and `znk wav` rely on it).
