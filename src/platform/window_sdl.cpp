@@ -287,7 +287,9 @@ bool windowPeekMessage(WindowMessage* message) {
 }
 
 bool windowWaitMessage(std::uint32_t milliseconds) {
-  if (quitSignalCaught() || !posted.empty()) return true;
+  // Taking the signal clears it, so it is acted on here as in windowPeekMessage: the window closes.
+  if (quitSignalCaught()) destroyWindow();
+  if (!posted.empty()) return true;
   // A null event leaves what arrives in SDL's queue, for the next peek to translate in order. A
   // quit signal taken by another thread is seen when the wait ends, at most one wait later.
   const int timeout = milliseconds > 1000000u ? 1000000 : static_cast<int>(milliseconds);
