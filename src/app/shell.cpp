@@ -7,6 +7,7 @@
 #include "app/controls.h"
 #include "app/frame_pacing.h"
 #include "app/keys.h"
+#include "app/media_glue.h"
 #include "app/scene.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
@@ -88,6 +89,8 @@ void startUp(const PlayerOptions& options) {
   clientRect = windowClientRect(player.mainWindow);
 
   loadSkin();
+  // The knob where the settings left it (the design's top, 64, by default).
+  player.knobSprite.y = knobPlaceForVolume(options.volume);
   scanPackages();
   if (player.catalog.packageCount == 0)
     std::fprintf(stderr, "%s: no packages (*.znk) in %s\n", messageName, folderForMessages(options).c_str());
@@ -96,6 +99,7 @@ void startUp(const PlayerOptions& options) {
   if (options.sound == SoundStart::Offline) soundUseOfflineDriver(options.offlineMixRate);
   MIDASstartup();
   soundAnswerSetup(options.soundAnswer.c_str());
+  soundRememberSetupChoice(options.rememberedSound.c_str());
   if (!MIDASconfig()) windowExitProcess(0);
   MIDASinit();
   player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
@@ -105,6 +109,7 @@ void startUp(const PlayerOptions& options) {
   const std::int32_t first = options.firstPackage.empty() ? 0 : catalogIndexOf(options.firstPackage);
   openPackage(first);
   showInStrip(first);
+  if (options.mediaControls) mediaGlueStart();
 
   loop.paced = !options.unpaced;
   loop.pacing = framePacingFor(windowRefreshRate(player.mainWindow));
@@ -121,6 +126,8 @@ bool runPass() {
     if (!loop.paced) break;
   }
   pumpSidStream();
+  // The desktop's requests, and whatever this pass changed that it shows.
+  mediaGluePass();
   if (player.minimized != 0) {
     scrollMarquee();
   } else if (player.currentPackage && (!loop.paced || framePacingFrameDue(loop.pacing, windowTickCount()))) {
@@ -153,6 +160,7 @@ std::int32_t shutDown() {
                  static_cast<long long>(loop.skippedFrames), seconds, seconds > 0 ? loop.passes / seconds : 0.0,
                  seconds > 0 ? loop.frames / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
   }
+  mediaGlueStop();
   stopPlayback();
   MIDASstopBackgroundPlay();
   MIDASclose();

@@ -39,6 +39,12 @@ constexpr const char* neverReturns = "stuck in 6510 code that never returns";
 // The song that plays, for what is said about it later.
 char playingFile[packageFileNameSize];
 std::int32_t playingOffset = 0;
+// The tune's own words about itself; a SID header holds 32 bytes for each.
+char tuneName[32];
+char tuneAuthor[32];
+
+// At most 31 bytes of the emulator's text, which need not be terminated within them.
+void keepText(char* to, std::size_t size, const char* from) { std::snprintf(to, size, "%.31s", from ? from : ""); }
 
 bool configureSidEngine(int frequency) {
   sidConfig.frequency = static_cast<uword>(frequency);
@@ -110,6 +116,7 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
   }
 
   std::snprintf(playingFile, sizeof playingFile, "%s", fileName);
+  tuneName[0] = tuneAuthor[0] = '\0';
   playingOffset = offset;
   const char* openProblem = nullptr;
   const std::int32_t got = readSong(fileName, offset, length, &openProblem);
@@ -120,6 +127,12 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
     tunePlayable = true;
     currentTune = new sidTune(player.songBuffer.data(), static_cast<udword>(got));
     currentTune->getInfo(tuneInfo);
+    // The strings are there only for a tune the emulator took, and only as many as it counts (a
+    // tune it refused leaves the pointers unset).
+    if (currentTune->getStatus()) {
+      if (tuneInfo.numberOfInfoStrings >= 1) keepText(tuneName, sizeof tuneName, tuneInfo.nameString);
+      if (tuneInfo.numberOfInfoStrings >= 2) keepText(tuneAuthor, sizeof tuneAuthor, tuneInfo.authorString);
+    }
     sidEmuSetInstructionLimit(emulatorInstructionLimit);
     sidEmuInitializeSong(sidEngine, *currentTune, tuneInfo.startSong);
     sidEmuFillBuffer(sidEngine, *currentTune, sidRing, ringBytes);
@@ -157,7 +170,11 @@ void stopSidSong() {
   delete currentTune;
   currentTune = nullptr;
   tunePlayable = false;
+  tuneName[0] = tuneAuthor[0] = '\0';
 }
+
+const char* sidTuneName() { return tuneName; }
+const char* sidTuneAuthor() { return tuneAuthor; }
 
 std::int32_t sidRingOffset() { return ringOffset; }
 void sidSetEmulatorInstructionLimit(std::uint32_t instructions) { emulatorInstructionLimit = instructions; }

@@ -5,6 +5,7 @@
 //   pumpSidStream();                          // every pass: one block when less than one is queued
 //   sidPumpWaitMilliseconds();                // how long a paced loop may sleep before the next pump
 //   stopSidSong();
+//   sidTuneName(); sidTuneAuthor();           // what the playing tune says of itself
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,12 @@ void pumpSidStream();
 // 186 ms at 44.1 kHz) queued for the mixer while the pump renders the next.
 constexpr std::uint32_t sidPumpNoDeadline = 0xFFFFFFFFu;
 std::uint32_t sidPumpWaitMilliseconds();
+
+// The name and author strings of the tune that plays, as libsidplay1's tune information gives them
+// (ISO 8859-1, as SID files store them), at most 31 bytes each; "" when no tune plays or it was
+// refused.
+const char* sidTuneName();
+const char* sidTuneAuthor();
 
 // For tests: the byte offset of the next block to feed, and a block of the ring.
 std::int32_t sidRingOffset();

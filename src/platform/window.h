@@ -69,6 +69,11 @@ constexpr std::uint32_t VK_LEFT = 0x25;
 constexpr std::uint32_t VK_UP = 0x26;
 constexpr std::uint32_t VK_RIGHT = 0x27;
 constexpr std::uint32_t VK_DOWN = 0x28;
+// The keyboard's media keys (XF86AudioNext, XF86AudioPrev, XF86AudioStop, XF86AudioPlay).
+constexpr std::uint32_t VK_MEDIA_NEXT_TRACK = 0xB0;
+constexpr std::uint32_t VK_MEDIA_PREV_TRACK = 0xB1;
+constexpr std::uint32_t VK_MEDIA_STOP = 0xB2;
+constexpr std::uint32_t VK_MEDIA_PLAY_PAUSE = 0xB3;
 
 constexpr std::intptr_t KEY_SHIFT = 0x1;
 constexpr std::intptr_t KEY_CONTROL = 0x2;

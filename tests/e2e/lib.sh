@@ -11,6 +11,10 @@ ARTIFACTS="$ZUNK_BUILD/test-artifacts/$(basename "$0" .sh)"
 WORK=$(mktemp -d /tmp/zunk-e2e-XXXXXX) || { echo "FAIL: cannot make a temporary folder" >&2; exit 1; }
 mkdir -p "$ARTIFACTS"
 XVFB_PID= WM_PID= PLAYER_PID=
+# What the test runs keeps to the test's folder: the settings file is there, and there is no session
+# bus unless the test brings its own (ZUNK_TEST_BUS), so nothing reaches the desktop it runs on.
+export XDG_CONFIG_HOME="$WORK/config"
+export DBUS_SESSION_BUS_ADDRESS="${ZUNK_TEST_BUS:-unix:path=$WORK/no-session-bus}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "-- $*"; }

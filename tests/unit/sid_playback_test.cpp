@@ -269,4 +269,35 @@ TEST_F(SidPlayback, RealTunePlays) {
   EXPECT_GT(rms(sound), 300.0);
 }
 
+// The desktop's media controls name a SID song by what the tune says of itself: the header's
+// name and author fields (consult.sid: "The Consultant" by "Cadaver"). A refused tune and a
+// stopped one say nothing.
+TEST_F(SidPlayback, TheTuneNamesItselfWhilePlaying) {
+  const auto tune = readFile(std::string(ZUNK_MEDIA_DIR) + "/consult.sid");
+  ASSERT_FALSE(tune.empty());
+  startTune(tune);
+  EXPECT_STREQ(sidTuneName(), "The Consultant");
+  EXPECT_STREQ(sidTuneAuthor(), "Cadaver");
+  stopSidSong();
+  EXPECT_STREQ(sidTuneName(), "");
+  EXPECT_STREQ(sidTuneAuthor(), "");
+
+  testing::internal::CaptureStderr();
+  startTune(std::vector<std::uint8_t>(300, 0x41));  // not a tune
+  testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(sidTuneName(), "");
+  EXPECT_STREQ(sidTuneAuthor(), "");
+  stopSidSong();
+
+  // Found by the fuzzer: a tune with one byte of C64 data after its load address passes the check,
+  // but libsidplay1 refuses it without filling in the tune's texts; reading them crashed the player.
+  auto oneByte = psidHeader(2, 0x7C, 0x1000, 0x1000, 0x0000);
+  oneByte.push_back(0x60);  // RTS
+  testing::internal::CaptureStderr();
+  startTune(oneByte);
+  testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(sidTuneName(), "");
+  EXPECT_STREQ(sidTuneAuthor(), "");
+}
+
 }  // namespace

@@ -14,6 +14,7 @@ struct ModuleData {
   openmpt::module player;
   std::string title;
   std::uint32_t orders;
+  std::int64_t lengthMicroseconds;
 };
 
 namespace {
@@ -46,11 +47,14 @@ ModuleData* moduleLoad(const char* fileName) {
   inputFileClose(file);
   if (!fits) return nullptr;
   try {
-    auto* module = new ModuleData{openmpt::module(bytes.data(), bytes.size(), silentLog), {}, 0};
+    auto* module = new ModuleData{openmpt::module(bytes.data(), bytes.size(), silentLog), {}, 0, 0};
     // No dither: a song renders to the same samples on every run (tests and `znk wav` rely on it).
     module->player.ctl_set_integer("dither", 0);
     module->title = module->player.get_metadata("title");
     module->orders = static_cast<std::uint32_t>(module->player.get_num_orders());
+    // libopenmpt works the length out at load, up to where the song would start over.
+    const double seconds = module->player.get_duration_seconds();
+    if (seconds > 0.0 && seconds < 1e7) module->lengthMicroseconds = static_cast<std::int64_t>(seconds * 1e6);
     return module;
   } catch (const std::exception&) {
     return nullptr;
@@ -60,6 +64,8 @@ ModuleData* moduleLoad(const char* fileName) {
 const char* moduleTitle(const ModuleData* module) { return module->title.c_str(); }
 
 std::uint32_t moduleOrderCount(const ModuleData* module) { return module->orders; }
+
+std::int64_t moduleLengthMicroseconds(const ModuleData* module) { return module->lengthMicroseconds; }
 
 void moduleRestart(ModuleData* module, bool loop) {
   module->player.set_repeat_count(loop ? -1 : 0);
