@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/sid_playback.h"
+#include "data/package_pictures.h"
 #include "platform/file_system.h"
 #include "platform/module_file.h"
 #include "platform/sound.h"
@@ -118,6 +119,7 @@ void openPackage(std::int32_t index) {
   if (index < 0 || index >= player.catalog.packageCount) return;
   stopPlayback();
   player.currentPackage = &player.catalog.packages[static_cast<std::size_t>(index)];
+  holdPackagePicture(*player.currentPackage);  // the label is read as the package goes on the turntable
   Sprite& picture = player.currentPackage->picture;
   picture.x = player.turntableX;
   picture.y = player.turntableY;

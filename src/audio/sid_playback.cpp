@@ -154,6 +154,15 @@ void pumpSidStream() {
   if (ringOffset == ringBytes) ringOffset = 0;
 }
 
+std::uint32_t sidPumpWaitMilliseconds() {
+  if (!player.sidActive || player.mixRate <= 0) return sidPumpNoDeadline;
+  const unsigned buffered = MIDASgetStreamBytesBuffered(player.streamHandle);
+  if (buffered < static_cast<unsigned>(ringBlockBytes)) return 0;
+  // 16-bit mono: two bytes a sample. The first millisecond in which less than a block is left.
+  const double bytesPerMillisecond = 2.0 * player.mixRate / 1000.0;
+  return static_cast<std::uint32_t>((buffered - ringBlockBytes) / bytesPerMillisecond) + 1;
+}
+
 void stopSidSong() {
   if (!player.sidActive) return;
   player.sidActive = 0;

@@ -49,7 +49,7 @@ void scanPackages() {
       formatTitle(player.titleText, "Processing %s", package.fileName);
       setWindowTitle(player.titleText);
       const char* problem = nullptr;
-      readPackage(package, player.frameBuffer.pixels, &problem);
+      readPackageIndex(package, player.frameBuffer.pixels, &problem);
       if (problem)
         std::fprintf(stderr, "%s: %s: cannot be read (%s); its label stays blank\n", messageName, package.fileName, problem);
       largestSong = std::max(largestSong, largestSidSong(package));

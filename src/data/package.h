@@ -3,6 +3,11 @@
 //   Package p;  std::strcpy(p.fileName, "songs.znk");
 //   std::int32_t largest = readPackage(p, player.frameBuffer.pixels);   // songs, picture, grooves
 //
+// The player keeps less: at start-up readPackageIndex takes the song table, where the picture
+// chunk stands and the strip's 44 x 44 icon (grooves and all) from the chunk headers and the few
+// texels the icon shows; readPackagePicture reads the picture and draws its grooves when the
+// package needs it (package_pictures.h), with the same pixels as readPackage.
+//
 // Song and TEXT chunks: tag, identifier, two ignored words, size, then size bytes of body.
 // SPRT chunk: tag, two ignored words, width, height, colour key, then width x height pixels.
 // Tags are matched without regard to ASCII case; the scan is byte-wise outside chunks and resumes
@@ -28,8 +33,19 @@ constexpr std::int32_t sidSongMaxSize = 65536 + 2 + 0x7C;
 // picture, and the reason in *problem (null when it was read).
 std::int32_t readPackage(Package& p, std::uint32_t* frame, const char** problem = nullptr);
 
+// What the player keeps of a package for the whole run: the song table, the picture chunk's place
+// and the icon; picture gets its placement fields but no pixels. Returns largestSong; a file that
+// cannot be read is handled as by readPackage.
+std::int32_t readPackageIndex(Package& p, std::uint32_t* frame, const char** problem = nullptr);
+
+// Reads the picture into p.picture.pixels (256 x 256, allocated by the caller) from the place that
+// readPackageIndex found, and draws the grooves: the pixels that readPackage gives. A file that can
+// no longer be read leaves the picture blank, with its grooves.
+void readPackagePicture(Package& p);
+
 // Draws one groove ring between each two neighbouring songs into the picture.
 void drawGrooves(Package& p);
+void drawGroovesInto(std::uint32_t* texture, std::int32_t songCount);
 
 // One chunk as the reader's scan sees it, for tools that list or extract packages.
 struct PackageChunk {

@@ -127,6 +127,15 @@ void windowSetTitle(WindowHandle window, const char* text);
 // Takes at most one pending message without waiting; false when none was pending.
 bool windowPeekMessage(WindowMessage* message);
 
+// Waits until a message is pending or `milliseconds` have passed, whichever comes first, and takes
+// nothing; true when a message is pending. The SDL backend sleeps in SDL_WaitEventTimeout; the
+// scripted one returns at once and, with nothing queued, moves its clock on by `milliseconds`; a
+// backend driven by someone else's frame callback (a browser's) returns at once.
+bool windowWaitMessage(std::uint32_t milliseconds);
+
+// The refresh rate of the display that shows the window, in Hz; 0 when it is not known.
+std::int32_t windowRefreshRate(WindowHandle window);
+
 // Hands the message to the window's procedure and returns its result.
 std::int32_t windowDispatchMessage(const WindowMessage& message);
 

@@ -21,6 +21,7 @@
 #include "state/player_state.h"
 #include "audio/module_playback.h"
 #include "data/catalog.h"
+#include "data/package_pictures.h"
 #include "data/skin.h"
 #include "platform/sound.h"
 #include "platform/window_scripted.h"
@@ -115,6 +116,9 @@ TEST_F(SpecialFiles, PackageAtStartUp) {
     ASSERT_EQ(player.catalog.packageCount, 2);
     EXPECT_EQ(player.catalog.packages[0].songCount, 2);
     EXPECT_EQ(player.catalog.packages[1].songCount, 0);
+    EXPECT_EQ(player.catalog.packages[1].icon.pixels[0], 0u) << "a blank icon";
+    // Its label, read as it would be when it goes on the turntable: blank again, without waiting.
+    EXPECT_EQ(saidBy([] { holdPackagePicture(player.catalog.packages[1]); }, "x.znk"), "");
     EXPECT_EQ(player.catalog.packages[1].picture.pixels[0], 0u);
   }
 }

@@ -61,6 +61,23 @@ TEST_F(SidPlayback, PlaysTheTunesStartSong) {
   EXPECT_NEAR(zeroCrossingFrequency(sound, player.mixRate), 880.0, 10.0);
 }
 
+// A paced loop may sleep until the stream holds less than one block of 16384 bytes: 16-bit mono
+// at 44100 Hz plays 88.2 bytes a millisecond, so 8192 bytes above a block last 92.9 ms and the
+// pump is due in the 93rd; a block of 16384 bytes is then still queued for the mixer.
+TEST_F(SidPlayback, ThePumpSaysWhenItIsDue) {
+  EXPECT_EQ(sidPumpWaitMilliseconds(), sidPumpNoDeadline) << "no tune plays";
+  startTune(toneTune({440.0}, 1));
+  EXPECT_EQ(sidPumpWaitMilliseconds(), 0u) << "nothing queued: due now";
+  pumpSidStream();
+  EXPECT_EQ(sidPumpWaitMilliseconds(), 1u) << "exactly one block: due as soon as any of it plays";
+  renderFrames(4096);  // 8192 bytes of the stream played
+  pumpSidStream();     // 8192 + 16384 queued
+  EXPECT_EQ(MIDASgetStreamBytesBuffered(player.streamHandle), 24576u);
+  EXPECT_EQ(sidPumpWaitMilliseconds(), 93u);
+  stopPlayback();
+  EXPECT_EQ(sidPumpWaitMilliseconds(), sidPumpNoDeadline);
+}
+
 // Blocks go to the stream in ring order, each as rendered; the first pump feeds block 0.
 TEST_F(SidPlayback, TheRingFeedsItsBlocksInOrder) {
   startTune(toneTune({440.0}, 1));
