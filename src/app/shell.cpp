@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "app/controls.h"
 #include "app/player_state.h"
@@ -12,6 +11,7 @@
 #include "audio/sid_playback.h"
 #include "data/catalog.h"
 #include "data/skin.h"
+#include "platform/module_file.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
 
@@ -21,15 +21,7 @@ ClientRect clientRect;
 char marqueeSlice[titleSize];
 
 constexpr std::uint32_t marqueeStepTicks = 200;
-constexpr const char* temporaryModule = "temp.mod";
 constexpr std::size_t marqueeVisible = 30;
-
-// temp.mod is the player's own file; a folder of that name is someone else's and stays.
-void removeTemporaryModule() {
-  std::error_code ignored;
-  if (!std::filesystem::is_directory(std::filesystem::symlink_status(temporaryModule, ignored)))
-    std::remove(temporaryModule);
-}
 
 }  // namespace
 
@@ -120,6 +112,7 @@ std::int32_t playerMain() {
   stopPlayback();
   MIDASstopBackgroundPlay();
   MIDASclose();
-  removeTemporaryModule();
+  // Only the module copy this run made goes; anything else named temp.mod stays.
+  moduleFileRemove();
   return static_cast<std::int32_t>(message.wParam);
 }

@@ -7,16 +7,15 @@
 #include "app/player_state.h"
 #include "app/shell.h"
 #include "audio/sid_playback.h"
+#include "platform/module_file.h"
 #include "platform/sound.h"
 
 namespace {
 
-constexpr const char* temporaryModule = "temp.mod";
-
-// Copies `length` bytes at `offset` of the package to temp.mod through copyBuffer, writing only
-// what was read. Returns false, having said why in one line, when no whole module reached temp.mod:
-// the package cannot be opened or ends early (it changed since it was read), or temp.mod cannot be
-// made or written (a read-only folder, a full disk). A module cut short is not played.
+// Copies `length` bytes at `offset` of the package into the module copy (module_file.h) through
+// copyBuffer, writing only what was read. Returns false, having said why in one line, when no whole
+// module reached the copy: the package cannot be opened or ends early (it changed since it was
+// read), or no copy can be made or written (a full disk). A module cut short is not played.
 bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) {
   std::FILE* package = std::fopen(fileName, "rb");
   if (!package) {
@@ -24,26 +23,26 @@ bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) 
                  fileName, offset, std::strerror(errno));
     return false;
   }
-  std::FILE* module = std::fopen(temporaryModule, "wb");
-  if (!module) {
-    std::fprintf(stderr, "zunk: %s: cannot be written (%s); module at %d of %s does not play\n", temporaryModule,
-                 std::strerror(errno), offset, fileName);
+  if (const int error = moduleFileBegin()) {
+    std::fprintf(stderr, "zunk: temp.mod: cannot be made, nor a private copy (%s); module at %d of %s does not play\n",
+                 std::strerror(error), offset, fileName);
     std::fclose(package);
     return false;
   }
+  const char* copyName = moduleFileName();
   bool whole = std::fseek(package, offset, SEEK_SET) == 0;
   int writeError = 0;
   const std::int32_t blocks = length / copyBufferSize;
   for (std::int32_t i = 0; whole && writeError == 0 && i <= blocks; ++i) {
     const std::size_t wanted = i < blocks ? copyBufferSize : static_cast<std::size_t>(length - blocks * copyBufferSize);
     const std::size_t got = std::fread(player.copyBuffer, 1, wanted, package);
-    if (std::fwrite(player.copyBuffer, 1, got, module) != got) writeError = errno;
+    writeError = moduleFileWrite(player.copyBuffer, got);
     whole = got == wanted;
   }
   std::fclose(package);
-  if (std::fclose(module) != 0 && writeError == 0) writeError = errno;
+  if (writeError == 0) writeError = moduleFileFinish();
   if (writeError != 0) {
-    std::fprintf(stderr, "zunk: %s: cannot be written (%s); module at %d of %s does not play\n", temporaryModule,
+    std::fprintf(stderr, "zunk: %s: cannot be written (%s); module at %d of %s does not play\n", copyName,
                  std::strerror(writeError), offset, fileName);
     return false;
   }
@@ -61,11 +60,12 @@ void startModuleSong(const char* fileName, std::int32_t offset, std::int32_t len
   if (player.moduleActive) return;
   if (!copyModule(fileName, offset, length)) {
     // Nothing can play: no module reaches the later calls, and the title says nothing plays.
+    moduleFileSongStopped();
     std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - ");
     setWindowTitle(player.titleText);
     return;
   }
-  player.moduleHandle = MIDASloadModule(temporaryModule);
+  player.moduleHandle = MIDASloadModule(moduleFileName());
   if (!player.moduleHandle)
     std::fprintf(stderr, "zunk: %s: module at %d: not a module that can be played; nothing plays\n", fileName,
                  offset);
@@ -83,6 +83,7 @@ void stopModuleSong() {
   player.moduleActive = 0;
   MIDASstopModule(player.modulePlayHandle);
   MIDASfreeModule(player.moduleHandle);
+  moduleFileSongStopped();
 }
 
 void stopPlayback() {

@@ -2,7 +2,8 @@
 //
 // Contract notes (see window.h): the pointer is never captured, so pointer events outside the
 // client area (X11 delivers them during a press) are dropped; focus, minimise and restore become
-// WM_ACTIVATE; a close request destroys the window and delivers WM_DESTROY at once.
+// WM_ACTIVATE; a close request (the close box, SIGTERM, SIGINT, SIGHUP, SIGQUIT) destroys the window
+// and delivers WM_DESTROY at once.
 #include <SDL.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/quit_signals.h"
 #include "platform/window.h"
 
 struct WindowRecord {
@@ -52,6 +54,7 @@ void ensureVideo() {
     std::fprintf(stderr, "zunk: needs a graphical display (DISPLAY is not set or cannot be opened)\n");
     windowExitProcess(0);
   }
+  quitSignalsCatch();
   videoReady = true;
 }
 
@@ -188,6 +191,8 @@ void windowSetTitle(WindowHandle window, const char* text) {
 }
 
 bool windowPeekMessage(WindowMessage* message) {
+  // A quit signal closes the window as SDL's quit event does; WM_DESTROY then queues WM_QUIT.
+  if (quitSignalCaught()) destroyWindow();
   for (;;) {
     if (!posted.empty()) {
       *message = posted.front();

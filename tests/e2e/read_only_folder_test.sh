@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real player in a folder it cannot write to (a read-only bind mount of its own, which stops
-# root as well): temp.mod cannot be made, so the first module does not play and one line on stderr
-# says so; the window stays, a SID song (which needs no file) plays, closing ends it with status 0,
-# and the folder is as it was. Needs a mount namespace (unshare -m, as root): skipped without one.
+# root as well): temp.mod cannot be made, so modules play from private copies in $XDG_RUNTIME_DIR
+# and one line on stderr says so; the first module and a SID song are heard; closing ends it with
+# status 0, the private copies are gone and the folder is as it was. Before, every module of such a
+# disk was silent. Needs a mount namespace (unshare -m, as root): skipped without one.
 source "$(dirname "$0")/lib.sh"
 probe="$WORK/probe"
 mkdir -p "$probe"
@@ -13,6 +14,9 @@ fi
 start_display
 use_disk_audio
 export ZUNK_SOUND_SETUP=default
+runtime="$WORK/runtime"
+mkdir -m 700 "$runtime"
+export XDG_RUNTIME_DIR="$runtime"
 
 folder=$(make_folder "$ZUNK_BUILD/fixture-disk")
 before=$(cd "$folder" && sha256sum * | sort)
@@ -21,21 +25,32 @@ before=$(cd "$folder" && sha256sum * | sort)
 PLAYER_PID=$!
 id=$(wait_window zunk) || fail "no window"
 
-note "the first module cannot be copied to temp.mod: it does not play, and the player says why"
-wait_title "$id" "^ZUNK! Musicdisk - $"
+note "the first module plays from a private copy, and the player says so once"
+wait_title "$id" "^ZUNK! Musicdisk - .+$"
+note "title: $(window_title "$id")"
 sleep 1
+mark=$(sound_mark)
+sleep 1
+sound_check "$mark" gt 0.01 "the first module"
 said=$(grep '^zunk:' "$WORK/player.err" || true)
 [ "$(grep -c . <<<"$said")" = 1 ] || fail "expected one line on stderr, got: $said"
-grep -q 'temp.mod.*Read-only file system' <<<"$said" || fail "the line does not say why: $said"
+grep -q "temp.mod: cannot be made here (Read-only file system); modules play from private copies in $runtime" <<<"$said" ||
+  fail "the line does not say why: $said"
 note "said: $said"
+# Other programs keep their own things in the runtime folder too (D-Bus does).
+copies() { (cd "$runtime" && ls -d zunk-module-* 2>/dev/null) || true; }
+copies=$(copies)
+[ "$(wc -w <<<"$copies")" = 1 ] || fail "expected one private copy, found: $copies"
+[ "$(stat -c %a "$runtime/$copies")" = 600 ] || fail "the private copy is not mode 600"
 
-note "the window goes on: the SID package's icon dropped on the record plays"
+note "the SID package's icon dropped on the record plays, and the module's copy is gone"
 pointer_drag "$id" 87 22 116 172
 wait_title "$id" "^ZUNK! Musicdisk - SID$"
 sleep 1
 mark=$(sound_mark)
 sleep 1
 sound_check "$mark" gt 0.01 "the SID tune"
+[ -z "$(copies)" ] || fail "the module's private copy is still there: $(copies)"
 
 note "closing ends the player with status 0; the folder is as it was"
 close_window "$id"
@@ -43,4 +58,5 @@ wait_exit 10
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 [ "$(grep -c '^zunk:' "$WORK/player.err")" = 1 ] || fail "more said on stderr: $(cat "$WORK/player.err")"
 [ "$(cd "$folder" && sha256sum * | sort)" = "$before" ] || fail "the folder changed: $(ls "$folder")"
+[ -z "$(copies)" ] || fail "a private copy is left: $(copies)"
 echo "PASS"

@@ -1,8 +1,12 @@
 // The whole player in-process (scripted window, offline sound) when its files go wrong under it: a
-// package deleted or cut short while the player runs and then opened, a temp.mod that cannot be
-// written, no skin, a package whose every song is bad. In every case the loop goes on presenting
+// package deleted or cut short while the player runs and then opened, something else named temp.mod,
+// a disk that fills up, no skin, a package whose every song is bad. In every case the loop goes on presenting
 // frames until the window is closed, each fault is one line on stderr, the exit status is 0, and the
 // folder ends as it was: nothing lost, nothing written but temp.mod (gone again at the end).
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,6 +43,8 @@ std::map<std::string, std::string> folderContents() {
       contents[name] = "link to " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_directory()) {
       contents[name] = "folder of " + std::to_string(std::distance(fs::directory_iterator(entry.path()), {}));
+    } else if (!entry.is_regular_file()) {
+      contents[name] = "special file";  // never opened: a FIFO would block
     } else {
       const std::vector<std::uint8_t> bytes = readFile(name);
       contents[name] = std::string(bytes.begin(), bytes.end());
@@ -207,39 +213,72 @@ TEST_F(Faults, PackageChangedUnderThePlayerThenItsSongStarted) {
   }
 }
 
-// temp.mod cannot be made: a folder of that name is in the way, or the disk is full (a link to
-// /dev/full, where every write fails). The module does not play, the player says so, and a SID
-// song chosen afterwards plays. Before, a failed write still loaded temp.mod: through the link to
-// /dev/full the loader read zeros for ever.
-TEST_F(Faults, TempModCannotBeWritten) {
+// Something of the player's name temp.mod that the player did not make: a folder, a link (to a file
+// of the disk, to nowhere, to /dev/full), a hard link, a FIFO. It is left exactly as it was, one line
+// says so, and every module plays from a private copy. Before, the first module was written through
+// the link (a file created or overwritten, or a disk-full error), the hard-linked file was
+// overwritten, the FIFO froze the player, the folder stopped every module, and shutdown deleted the
+// links and the hard link.
+TEST_F(Faults, SomeoneElsesTempModIsLeftAloneAndModulesPlay) {
+  const std::vector<std::uint8_t> precious = {'k', 'e', 'e', 'p'};
   const struct Case {
     const char* name;
-    std::function<void()> block;
-    const char* reason;
-    bool stays;
-  } cases[] = {{"a folder named temp.mod", [] { fs::create_directory(temporaryModule); }, "Is a directory", true},
-               {"a full disk", [] { fs::create_symlink("/dev/full", temporaryModule); }, "No space left", false}};
+    std::function<void()> make;
+    const char* words;
+  } cases[] = {{"a folder", [] { fs::create_directory(temporaryModule); }, "a folder has that name"},
+               {"a link to a file of the disk", [&] { writeFile("notes", precious); fs::create_symlink("notes", temporaryModule); },
+                "a symbolic link has that name"},
+               {"a dangling link", [] { fs::create_symlink("autostart/evil.desktop", temporaryModule); },
+                "a symbolic link has that name"},
+               {"a link to /dev/full", [] { fs::create_symlink("/dev/full", temporaryModule); }, "a symbolic link has that name"},
+               {"a hard link", [&] { writeFile("notes", precious); fs::create_hard_link("notes", temporaryModule); },
+                "a file with other links has that name"},
+               {"a FIFO", [] { ASSERT_EQ(mkfifo(temporaryModule, 0644), 0); }, "a FIFO has that name"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!c.stays && !fs::exists("/dev/full")) continue;
     TearDown();
     SetUp();
     TemporaryFolder caseFolder;
     writeFile("system.dat", makeSkin());
-    ASSERT_TRUE(writePackageFile("a.znk", packageOf({goodModule(), goodTune()}, 0x00336699)));
-    c.block();
+    ASSERT_TRUE(writePackageFile("a.znk", packageOf({goodModule(), goodModule()}, 0x00336699)));
+    c.make();
+    const std::map<std::string, std::string> before = folderContents();
     const Session s = run({[] { swingArmToSong(1); }});
     expectGoesOn(s, c.name);
     ASSERT_EQ(s.errorLines.size(), 1u) << joined(s.errorLines);
-    EXPECT_NE(s.errorLines[0].find("temp.mod"), std::string::npos) << s.errorLines[0];
-    EXPECT_NE(s.errorLines[0].find(c.reason), std::string::npos) << s.errorLines[0];
+    EXPECT_NE(s.errorLines[0].find(std::string("temp.mod: ") + c.words), std::string::npos) << s.errorLines[0];
+    EXPECT_NE(s.errorLines[0].find("modules play from private copies"), std::string::npos) << s.errorLines[0];
     EXPECT_EQ(player.currentSong, 1);
-    EXPECT_GT(s.loudnessAfterTheLastStep, 100.0) << "the SID song does not play";
-    // A folder in the way is someone else's and stays (before, shutdown removed it when empty); the
-    // link is temp.mod itself, which shutdown removes.
-    EXPECT_EQ(fs::is_directory(temporaryModule), c.stays);
-    EXPECT_EQ(fs::exists(fs::symlink_status(temporaryModule)), c.stays);
+    EXPECT_GT(s.loudnessAfterTheLastStep, 100.0) << "the module does not play";
+    EXPECT_EQ(folderContents(), before) << "temp.mod, or what it leads to, changed";
+    EXPECT_FALSE(fs::exists("autostart"));
   }
+}
+
+// The disk fills up while the first module is copied (a file size limit makes writes past 64 KB
+// fail): one line says so, the partial copy is gone at once rather than at the next song or the end,
+// and a SID song chosen afterwards plays.
+TEST_F(Faults, AFullDiskLeavesNoPartialCopy) {
+  writeFile("system.dat", makeSkin());
+  ASSERT_TRUE(writePackageFile("a.znk", packageOf({{PTR2, readFile(mediaPath("horizon.mod"))}, goodTune()}, 0x00336699)));
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  const auto previous = signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool partialCopyLeft = true;
+  const Session s = run({[&] { partialCopyLeft = fs::exists(fs::symlink_status(temporaryModule)); },
+                         [] { swingArmToSong(1); }});
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, previous);
+  expectGoesOn(s, "a full disk");
+  EXPECT_FALSE(partialCopyLeft);
+  ASSERT_EQ(s.errorLines.size(), 1u) << joined(s.errorLines);
+  EXPECT_NE(s.errorLines[0].find("zunk: temp.mod: cannot be written (File too large); module at 20 of a.znk"),
+            std::string::npos) << s.errorLines[0];
+  EXPECT_EQ(player.currentSong, 1);
+  EXPECT_GT(s.loudnessAfterTheLastStep, 100.0) << "the SID song does not play";
 }
 
 TEST_F(Faults, NoSkin) {

@@ -45,6 +45,8 @@ class ModulePlayback : public ::testing::Test {
   TemporaryFolder folder;
 };
 
+// temp.mod is the player's own from the first song on, and each song rewrites it from its first byte:
+// a shorter song after a longer one leaves nothing of the longer behind.
 TEST_F(ModulePlayback, CopiesTheSongToTempModExactly) {
   for (std::size_t size : {std::size_t{4095}, std::size_t{8192}, std::size_t{1}, std::size_t{0}, std::size_t{10000}}) {
     std::vector<std::uint8_t> body(size);
@@ -53,7 +55,6 @@ TEST_F(ModulePlayback, CopiesTheSongToTempModExactly) {
     c.songs.push_back({PTR2, std::vector<std::uint8_t>(33, 0xEE)});
     c.songs.push_back({FTR2, body});
     ASSERT_TRUE(writePackageFile("copy.znk", c));
-    writeFile("temp.mod", std::vector<std::uint8_t>(20000, 0x55));  // rewritten from its first byte
     testing::internal::CaptureStderr();
     startModuleSong("copy.znk", 20 + 33 + 20, static_cast<std::int32_t>(size));
     testing::internal::GetCapturedStderr();

@@ -135,7 +135,8 @@ TEST_F(Session, StartsUpInOrderAndShutsDownWhenClosed) {
   EXPECT_EQ(scriptedWindowRect().top, 234);
   EXPECT_EQ(player.currentPackage, &player.catalog.packages[0]);
   EXPECT_GE(scriptedPresentCount(), 4);
-  EXPECT_FALSE(fileExists("temp.mod"));
+  // A temp.mod the player did not make (an earlier run's) is not the player's to write or delete.
+  EXPECT_EQ(readFile("temp.mod"), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 std::vector<std::uint8_t> media(const char* name) { return readFile(std::string(ZUNK_MEDIA_DIR) + "/" + name); }

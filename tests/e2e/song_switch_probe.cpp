@@ -1,0 +1,43 @@
+// Song switches as fast as a player can make them, in the working folder: the player's own start of
+// each song (module copy, load) on the scripted window and the offline sound layer. Two of these in
+// one folder are two players switching songs at the same moment.
+//
+//   song_switch_probe SWITCHES     # prints "<failed> of <switches> module starts failed"
+//
+// A start fails when no module could be loaded from the copy (a copy another process was writing,
+// or none at all). The folder's packages must hold module songs only.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/controls.h"
+#include "app/player_state.h"
+#include "audio/module_playback.h"
+#include "data/catalog.h"
+#include "data/skin.h"
+#include "platform/sound.h"
+#include "platform/sound_control.h"
+#include "platform/window_scripted.h"
+
+int main(int argc, char** argv) {
+  const long switches = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 300;
+  resetPlayerState();
+  scriptedReset();
+  player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
+  loadSkin();
+  scanPackages();
+  soundReset();
+  player.mixRate = soundStartOffline(44100);
+  if (player.catalog.packageCount < 1) return 2;
+  openPackage(0);
+  const std::int32_t songs = player.currentPackage->songCount;
+  long failed = 0;
+  for (long i = 0; i < switches; ++i) {
+    playSong(static_cast<std::int32_t>(i % songs));
+    if (!player.moduleHandle) ++failed;
+  }
+  stopPlayback();
+  MIDASstopBackgroundPlay();
+  MIDASclose();
+  std::printf("%ld of %ld module starts failed\n", failed, switches);
+  return 0;
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Two players in one folder. First two in-process players (song_switch_probe) each switch songs 300
+# times at the same moment: no start may fail (before, about 1 in 20 did: each loaded what the other
+# was writing into the one temp.mod). Then two real players under Xvfb: the first makes temp.mod its
+# own, the second says it is taken and plays from a private copy; both are heard; the second's end
+# leaves the first's temp.mod (before, it deleted it); the first's end removes it, and no copy is left.
+source "$(dirname "$0")/lib.sh"
+PROBE="$ZUNK_BUILD/tests/e2e/song_switch_probe"
+runtime="$WORK/runtime"
+mkdir -m 700 "$runtime"
+export XDG_RUNTIME_DIR="$runtime"
+copies() { (cd "$runtime" && ls -d zunk-module-* 2>/dev/null) || true; }
+
+note "two players switch songs 300 times each, at once"
+folder=$(make_folder "$ZUNK_BUILD/fixture-disk" race)
+rm "$folder"/2-sid.znk "$folder"/3-mixed.znk  # module songs only
+(cd "$folder" && exec "$PROBE" 300 >"$WORK/a.out" 2>"$WORK/a.err") & a=$!
+(cd "$folder" && exec "$PROBE" 300 >"$WORK/b.out" 2>"$WORK/b.err") & b=$!
+wait $a || fail "the first probe failed: $(cat "$WORK/a.err")"
+wait $b || fail "the second probe failed: $(cat "$WORK/b.err")"
+note "first: $(cat "$WORK/a.out"); second: $(cat "$WORK/b.out")"
+grep -qx "0 of 300 module starts failed" "$WORK/a.out" || fail "the first player's songs failed"
+grep -qx "0 of 300 module starts failed" "$WORK/b.out" || fail "the second player's songs failed"
+[ ! -e "$folder/temp.mod" ] || fail "temp.mod is left behind"
+[ -z "$(copies)" ] || fail "private copies are left: $(copies)"
+
+note "two real players in one folder"
+start_display
+export ZUNK_SOUND_SETUP=default SDL_AUDIODRIVER=disk
+unset SDL_DISKAUDIODELAY
+folder=$(make_folder "$ZUNK_BUILD/fixture-disk")
+(cd "$folder" && exec env SDL_DISKAUDIOFILE="$WORK/first.raw" "$ZUNK" 2>"$WORK/first.err") & first=$!
+PLAYER_PID=$first
+id1=$(for _ in $(seq 200); do xdotool search --onlyvisible --pid $first 2>/dev/null | head -n 1 && break; sleep 0.1; done)
+[ -n "$id1" ] || fail "no window of the first player"
+wait_title "$id1" "^ZUNK! Musicdisk - .+$"
+[ -f "$folder/temp.mod" ] || fail "the first player has no temp.mod"
+inode=$(stat -c %i "$folder/temp.mod")
+(cd "$folder" && exec env SDL_DISKAUDIOFILE="$WORK/second.raw" "$ZUNK" 2>"$WORK/second.err") & second=$!
+id2=$(for _ in $(seq 200); do xdotool search --onlyvisible --pid $second 2>/dev/null | head -n 1 && break; sleep 0.1; done)
+[ -n "$id2" ] || { kill $second; fail "no window of the second player"; }
+wait_title "$id2" "^ZUNK! Musicdisk - .+$"
+said=$(grep '^zunk:' "$WORK/second.err" || true)
+note "the second said: $said"
+[ "$(grep -c . <<<"$said")" = 1 ] || fail "expected one line from the second player, got: $said"
+grep -q "temp.mod: another player running in this folder has it, and it is left as it is; modules play from private copies in $runtime" <<<"$said" ||
+  fail "the second player's line does not say why"
+sleep 1
+for who in first second; do
+  SDL_DISKAUDIOFILE="$WORK/$who.raw"
+  mark=$(sound_mark); sleep 1; sound_check "$mark" gt 0.01 "the $who player's module"
+done
+
+note "the second player ends: the first's temp.mod stays"
+wmctrl -i -c "$id2"
+for _ in $(seq 100); do kill -0 $second 2>/dev/null || break; sleep 0.1; done
+wait $second && status=0 || status=$?
+[ "$status" = 0 ] || fail "the second player ended with $status"
+[ "$(stat -c %i "$folder/temp.mod" 2>/dev/null)" = "$inode" ] || fail "the first player's temp.mod is gone or replaced"
+SDL_DISKAUDIOFILE="$WORK/first.raw"
+mark=$(sound_mark); sleep 1; sound_check "$mark" gt 0.01 "the first player's module, still"
+
+note "the first player ends: temp.mod is gone, and no private copy is left"
+close_window "$id1"
+wait_exit 10
+[ "$EXIT_STATUS" = 0 ] || fail "the first player ended with $EXIT_STATUS"
+[ ! -e "$folder/temp.mod" ] || fail "temp.mod is left behind"
+[ -z "$(copies)" ] || fail "private copies are left: $(copies)"
+[ -z "$(grep '^zunk:' "$WORK/first.err" || true)" ] || fail "the first player said: $(cat "$WORK/first.err")"
+echo "PASS"
