@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 
+#include "platform/sound/driver.h"
 #include "platform/sound/mixer.h"
 
 namespace {
@@ -14,6 +16,8 @@ constexpr int highestRate = 48000;
 constexpr Uint16 deviceFrames = 1024;  // 23 ms at 44100 Hz
 
 SDL_AudioDeviceID device = 0;
+bool audioSubsystem = false;     // SDL's audio subsystem is up
+char audioSubsystemError[256];  // why it did not start
 
 void SDLCALL mixIntoDevice(void*, Uint8* stream, int length) {
   mixerRender(reinterpret_cast<std::int16_t*>(stream), length / 4);
@@ -29,7 +33,36 @@ SDL_AudioDeviceID openWith(const char* name, int allowedChanges, SDL_AudioSpec* 
   return SDL_OpenAudioDevice(name, 0, &wanted, obtained, allowedChanges);
 }
 
+bool openDriver(const char* deviceName, int* rate, const char** why) {
+  if (!audioSubsystem) {
+    *why = audioSubsystemError;
+    return false;
+  }
+  if (sdlDeviceOpen(deviceName[0] ? deviceName : nullptr, rate)) return true;
+  *why = SDL_GetError();
+  return false;
+}
+
+bool startDriver(int) {
+  sdlDeviceStart();
+  return true;
+}
+
 }  // namespace
+
+const SoundDriver sdlDeviceDriver = {"the sound device", SoundDriverKind::Device, openDriver, startDriver,
+                                     sdlDeviceStop, sdlDeviceClose};
+
+void sdlAudioStart() {
+  if (audioSubsystem) return;
+  audioSubsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (!audioSubsystem) std::snprintf(audioSubsystemError, sizeof audioSubsystemError, "%s", SDL_GetError());
+}
+
+void sdlAudioStop() {
+  if (audioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioSubsystem = false;
+}
 
 int sdlDeviceCount() { return SDL_WasInit(SDL_INIT_AUDIO) ? SDL_GetNumAudioDevices(0) : 0; }
 

@@ -2,16 +2,16 @@
 // chosen. The program's thread alone reads and writes it.
 #pragma once
 
+#include "platform/sound/driver.h"
 #include "platform/sound/setup_dialog.h"
 #include "platform/sound_control.h"
 
 struct SoundLayer {
   bool offlineRequested = false;
   int offlineRate = 44100;
-  bool audioSubsystem = false;  // SDL's audio subsystem is up
   bool configured = false;
   SetupChoice choice;
-  SoundDriverKind driver = SoundDriverKind::None;
+  const SoundDriver* driver = nullptr;  // the one MIDASinit opened
   bool background = false;      // the driver runs the mixer by itself
 };
 

@@ -1,8 +1,6 @@
 // The audio library's operations on the mixer, the module player and the drivers. Handles are
 // tokens: a slot number in the low four bits and a serial number above it, so that a handle of a
 // freed module or a closed stream never matches the slot's next occupant.
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,17 +9,16 @@
 
 #include "platform/sound.h"
 #include "platform/sound/device_sdl.h"
+#include "platform/sound/driver.h"
 #include "platform/sound/layer_state.h"
 #include "platform/sound/mixer.h"
 #include "platform/sound/module_player.h"
-#include "platform/sound/nosound_driver.h"
 
 SoundLayer soundLayer;
 
 namespace {
 
 constexpr int moduleSlots = 8;
-constexpr int nosoundRate = 44100;
 
 struct ModuleSlot {
   std::uint32_t token = 0;  // 0: free
@@ -39,7 +36,6 @@ int openChannels = 0;
 std::uint32_t playToken = 0;  // the play handle of the module that plays; 0 when none
 int playingSlot = -1;
 std::uint32_t nextSerial = 1;
-char audioSubsystemError[256];  // why SDL's audio subsystem did not start
 
 std::uint32_t makeToken(int slot) {
   const std::uint32_t token = nextSerial++ << 4 | static_cast<std::uint32_t>(slot + 1);
@@ -81,21 +77,35 @@ void copySongName(const char* title, char* songName, std::size_t capacity) {
   songName[length] = '\0';
 }
 
-void useNoSound() {
-  soundLayer.driver = SoundDriverKind::NoSound;
-  mixerReset(nosoundRate);
+const SoundDriver* driverOfKind(SoundDriverKind kind) {
+  for (const SoundDriver* const* driver = soundDrivers; *driver; ++driver)
+    if ((*driver)->kind == kind) return *driver;
+  return nullptr;
 }
 
-void openDevice() {
-  const char* name = soundLayer.choice.deviceName[0] ? soundLayer.choice.deviceName : nullptr;
+// The driver the set-up asked for: offline when a test or tool asked, "No sound" when the dialog
+// said so, otherwise the device.
+SoundDriverKind wantedDriver() {
+  if (soundLayer.offlineRequested) return SoundDriverKind::Offline;
+  if (soundLayer.configured && soundLayer.choice.answer == SetupAnswer::NoSound) return SoundDriverKind::NoSound;
+  return SoundDriverKind::Device;
+}
+
+// Opens the wanted driver; one that cannot run here gives way to "No sound", which always can.
+void openDriver() {
+  const char* name = soundLayer.choice.deviceName;
+  const SoundDriver* driver = driverOfKind(wantedDriver());
+  const SoundDriver* fallback = driverOfKind(SoundDriverKind::NoSound);
   int rate = 0;
-  if (!soundLayer.audioSubsystem || !sdlDeviceOpen(name, &rate)) {
-    std::fprintf(stderr, "zunk: cannot open the sound device%s%s (%s); playing without sound\n", name ? " " : "",
-                 name ? name : "", soundLayer.audioSubsystem ? SDL_GetError() : audioSubsystemError);
-    useNoSound();
-    return;
+  const char* why = "not in this build";
+  if (driver && driver->open(name, &rate, &why)) {
+    soundLayer.driver = driver;
+  } else {
+    std::fprintf(stderr, "zunk: cannot open %s%s%s (%s); playing without sound\n",
+                 driver ? driver->name : "the sound device", name[0] ? " " : "", name, why);
+    fallback->open(name, &rate, &why);
+    soundLayer.driver = fallback;
   }
-  soundLayer.driver = SoundDriverKind::Device;
   mixerReset(rate);
 }
 
@@ -107,12 +117,9 @@ int soundStreamSlot(MIDASstreamHandle stream) {
 }
 
 bool MIDASstartup() {
-  if (soundLayer.driver != SoundDriverKind::None) MIDASclose();
+  if (soundLayer.driver) MIDASclose();
   mixerReset(mixerRate());
-  if (!soundLayer.offlineRequested && !soundLayer.audioSubsystem) {
-    soundLayer.audioSubsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!soundLayer.audioSubsystem) std::snprintf(audioSubsystemError, sizeof audioSubsystemError, "%s", SDL_GetError());
-  }
+  if (!soundLayer.offlineRequested) sdlAudioStart();
   return true;
 }
 
@@ -129,15 +136,7 @@ bool MIDASconfig() {
 }
 
 bool MIDASinit() {
-  if (soundLayer.driver != SoundDriverKind::None) return true;
-  if (soundLayer.offlineRequested) {
-    soundLayer.driver = SoundDriverKind::Offline;
-    mixerReset(soundLayer.offlineRate);
-  } else if (soundLayer.configured && soundLayer.choice.answer == SetupAnswer::NoSound) {
-    useNoSound();
-  } else {
-    openDevice();
-  }
+  if (!soundLayer.driver) openDriver();
   return true;
 }
 
@@ -145,17 +144,14 @@ std::int32_t MIDASgetOption(int option) { return option == MIDAS_OPTION_MIXRATE 
 
 bool MIDASstartBackgroundPlay(std::uint32_t) {
   if (soundLayer.background) return true;
-  if (soundLayer.driver == SoundDriverKind::Device) sdlDeviceStart();
-  else if (soundLayer.driver == SoundDriverKind::NoSound) nosoundStart(mixerRate());
-  else return false;
+  if (!soundLayer.driver || !soundLayer.driver->start(mixerRate())) return false;
   soundLayer.background = true;
   return true;
 }
 
 bool MIDASstopBackgroundPlay() {
   if (!soundLayer.background) return false;
-  if (soundLayer.driver == SoundDriverKind::Device) sdlDeviceStop();
-  else nosoundStop();
+  soundLayer.driver->stop();
   soundLayer.background = false;
   return true;
 }
@@ -165,12 +161,11 @@ bool MIDASclose() {
   stopPlaying();
   MIDAScloseChannels();
   for (ModuleSlot& slot : modules) MIDASfreeModule(reinterpret_cast<MIDASmodule>(std::uintptr_t{slot.token}));
-  if (soundLayer.driver == SoundDriverKind::Device) sdlDeviceClose();
-  if (soundLayer.audioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  soundLayer.audioSubsystem = false;
+  if (soundLayer.driver) soundLayer.driver->close();
+  sdlAudioStop();
   soundLayer.configured = false;
   soundLayer.choice = {};
-  soundLayer.driver = SoundDriverKind::None;
+  soundLayer.driver = nullptr;
   return true;
 }
 

@@ -1,13 +1,16 @@
-#include "platform/sound/nosound_driver.h"
-
+// "No sound": a thread that runs the mixer at real-time pace and throws the frames away, so that
+// streams drain and modules advance as they would on a device.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <thread>
 
+#include "platform/sound/driver.h"
 #include "platform/sound/mixer.h"
 
 namespace {
+
+constexpr int mixingRate = 44100;
 
 constexpr int blockFrames = 1024;  // the period of a typical device
 // A device holds a few periods; a thread this late would have let it run dry.
@@ -47,16 +50,23 @@ void run(int rate) {
   }
 }
 
+bool openDriver(const char*, int* rate, const char**) {
+  *rate = mixingRate;
+  return true;
+}
+
+bool startDriver(int rate) {
+  if (!running.exchange(true)) worker.thread = std::thread(run, rate);
+  return true;
+}
+
+// The thread has ended when it returns.
+void stopDriver() {
+  if (running.exchange(false)) worker.thread.join();
+}
+
+void closeDriver() {}
+
 }  // namespace
 
-void nosoundStart(int rate) {
-  if (running.exchange(true)) return;
-  worker.thread = std::thread(run, rate);
-}
-
-void nosoundStop() {
-  if (!running.exchange(false)) return;
-  worker.thread.join();
-}
-
-bool nosoundRunning() { return running.load(std::memory_order_relaxed); }
+const SoundDriver nosoundDriver = {"no sound", SoundDriverKind::NoSound, openDriver, startDriver, stopDriver, closeDriver};

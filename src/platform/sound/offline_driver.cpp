@@ -1,7 +1,23 @@
 // Offline: no device and no thread; the caller pulls frames through the mixer itself.
+#include "platform/sound/driver.h"
 #include "platform/sound/layer_state.h"
 #include "platform/sound/mixer.h"
 #include "platform/sound_control.h"
+
+namespace {
+
+bool openDriver(const char*, int* rate, const char**) {
+  *rate = soundLayer.offlineRate;
+  return true;
+}
+
+bool startDriver(int) { return false; }  // the caller renders: MIDASstartBackgroundPlay returns false
+void stopDriver() {}
+void closeDriver() {}
+
+}  // namespace
+
+const SoundDriver offlineDriver = {"offline", SoundDriverKind::Offline, openDriver, startDriver, stopDriver, closeDriver};
 
 void soundUseOfflineDriver(int mixRate) {
   soundLayer.offlineRequested = true;

@@ -4,7 +4,7 @@
 #include "platform/sound/layer_state.h"
 #include "platform/sound/mixer.h"
 
-SoundDriverKind soundActiveDriver() { return soundLayer.driver; }
+SoundDriverKind soundActiveDriver() { return soundLayer.driver ? soundLayer.driver->kind : SoundDriverKind::None; }
 
 SoundCounters soundCounters() {
   const MixerCounters counters = mixerCounters();

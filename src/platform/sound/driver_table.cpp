@@ -1,0 +1,4 @@
+// The drivers of the desktop build. A platform without SDL lists its own instead.
+#include "platform/sound/driver.h"
+
+const SoundDriver* const soundDrivers[] = {&sdlDeviceDriver, &nosoundDriver, &offlineDriver, nullptr};
