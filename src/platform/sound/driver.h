@@ -27,3 +27,9 @@ extern const SoundDriver offlineDriver;    // offline_driver.cpp
 
 // The drivers of this build, ended by a null.
 extern const SoundDriver* const soundDrivers[];
+
+// What the build's audio system needs up from MIDASstartup to MIDASclose, beside the drivers: on
+// the desktop SDL's audio subsystem, which the set-up dialog lists devices from. Defined beside
+// the table.
+void soundSystemStart();
+void soundSystemStop();

@@ -19,16 +19,9 @@ constexpr int cancelButton = 1001;
 
 char dialogDeviceNames[maxDialogDevices][128];
 
-SetupChoice choose(SetupAnswer answer, const char* deviceName = "") {
-  SetupChoice choice;
-  choice.answer = answer;
-  std::snprintf(choice.deviceName, sizeof choice.deviceName, "%s", deviceName);
-  return choice;
-}
-
 SetupChoice defaultDevice(const char* why) {
   std::fprintf(stderr, "zunk: %s; using the default sound device\n", why);
-  return choose(SetupAnswer::Device);
+  return setupChoice(SetupAnswer::Device);
 }
 
 // SDL's "dummy" and "offscreen" video drivers have no screen: a message box would either fail or,
@@ -39,20 +32,6 @@ bool withoutScreen() {
 }
 
 }  // namespace
-
-SetupChoice setupAnswerFromEnvironment(bool* asked) {
-  *asked = true;
-  const char* answer = std::getenv("ZUNK_SOUND_SETUP");
-  if (answer && std::strcmp(answer, "default") == 0) return choose(SetupAnswer::Device);
-  if (answer && std::strcmp(answer, "nosound") == 0) return choose(SetupAnswer::NoSound);
-  if (answer && std::strcmp(answer, "cancel") == 0) return choose(SetupAnswer::Cancel);
-  if (answer && std::strncmp(answer, "device:", 7) == 0) return choose(SetupAnswer::Device, answer + 7);
-  if (answer && *answer) {
-    std::fprintf(stderr, "zunk: ZUNK_SOUND_SETUP=%s is not default, nosound, cancel or device:NAME; asking\n", answer);
-  }
-  *asked = false;
-  return {};
-}
 
 SetupChoice setupDialogAsk() {
   bool asked = false;
@@ -83,9 +62,9 @@ SetupChoice setupDialogAsk() {
     std::snprintf(why, sizeof why, "cannot show the sound set-up dialog (%s)", SDL_GetError());
     return defaultDevice(why);
   }
-  if (pressed == noSoundButton) return choose(SetupAnswer::NoSound);
+  if (pressed == noSoundButton) return setupChoice(SetupAnswer::NoSound);
   // A lone device is the default one; opened by name, SDL's disk driver would write to a file of
   // that name instead of SDL_DISKAUDIOFILE.
-  if (pressed >= 0 && pressed < deviceCount) return choose(SetupAnswer::Device, deviceCount == 1 ? "" : dialogDeviceNames[pressed]);
-  return choose(SetupAnswer::Cancel);  // Cancel, Escape, or the box closed without a button
+  if (pressed >= 0 && pressed < deviceCount) return setupChoice(SetupAnswer::Device, deviceCount == 1 ? "" : dialogDeviceNames[pressed]);
+  return setupChoice(SetupAnswer::Cancel);  // Cancel, Escape, or the box closed without a button
 }

@@ -15,5 +15,7 @@ struct SetupChoice {
 // Never hangs where no dialog can be shown: without a display it takes the default device and says
 // so on stderr.
 SetupChoice setupDialogAsk();
+// An answer with the device it names (empty: the default device).
+SetupChoice setupChoice(SetupAnswer answer, const char* deviceName = "");
 // Only ZUNK_SOUND_SETUP; `asked` is false when it is unset or holds no answer.
 SetupChoice setupAnswerFromEnvironment(bool* asked);
