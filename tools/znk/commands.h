@@ -2,7 +2,7 @@
 // process's exit status, 0 on success. Errors are one line on stderr, "znk: FILE: what went wrong",
 // and a failing command leaves no file behind.
 //
-//   znk create, list, extract, skin (build, extract), preview, wav
+//   znk create, list, extract, skin (build, extract), preview, wav, web-index
 #pragma once
 
 #include <string>
@@ -23,6 +23,7 @@ int extractCommand(const Arguments& arguments);
 int skinCommand(const Arguments& arguments);
 int previewCommand(const Arguments& arguments);
 int wavCommand(const Arguments& arguments);
+int webIndexCommand(const Arguments& arguments);
 
 // Prints "znk: <what>" on stderr and returns 1, for one-line errors.
 int fail(const std::string& what);

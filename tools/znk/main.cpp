@@ -58,6 +58,11 @@ const Command commands[] = {
      "Renders song INDEX (from 0) of the package through the player's sound layer, offline, into a 16-bit\n"
      "stereo WAV file at the mixing rate: S seconds (default 30). A progress bar shows on a terminal.",
      wavCommand},
+    {"web-index", "znk web-index DISKDIR",
+     "Writes DISKDIR/index.json, the list of the disk's files that the browser player fetches when it\n"
+     "is given the folder's URL (?disk=URL): system.dat (whatever its case) and every *.znk, plain\n"
+     "files only, each with its size in bytes, in name order. An index.json already there is replaced.",
+     webIndexCommand},
 };
 
 void usage(std::FILE* out) {

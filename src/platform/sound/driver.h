@@ -24,6 +24,7 @@ struct SoundDriver {
 extern const SoundDriver sdlDeviceDriver;  // device_sdl.cpp
 extern const SoundDriver nosoundDriver;    // nosound_driver.cpp
 extern const SoundDriver offlineDriver;    // offline_driver.cpp
+extern const SoundDriver webAudioDriver;   // device_web.cpp, in the browser build
 
 // The drivers of this build, ended by a null.
 extern const SoundDriver* const soundDrivers[];

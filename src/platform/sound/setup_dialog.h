@@ -1,5 +1,5 @@
 // The sound set-up dialog: an SDL message box with the output devices SDL lists, "No sound" and
-// "Cancel". The environment variable ZUNK_SOUND_SETUP answers it without showing it, for unattended
+// "Cancel" (setup_dialog.cpp); in the browser, the page's overlay (setup_dialog_web.cpp). The environment variable ZUNK_SOUND_SETUP answers it without showing it, for unattended
 // runs: `default`, `nosound`, `cancel` or `device:NAME`.
 //
 //   SetupChoice choice = setupDialogAsk();    // SDL's audio subsystem up, if it can be
@@ -17,5 +17,7 @@ struct SetupChoice {
 SetupChoice setupDialogAsk();
 // An answer with the device it names (empty: the default device).
 SetupChoice setupChoice(SetupAnswer answer, const char* deviceName = "");
+// The browser build's page has shown its overlay before start-up: the next ask returns this answer.
+void setupDialogAnswered(SetupAnswer answer);
 // Only ZUNK_SOUND_SETUP; `asked` is false when it is unset or holds no answer.
 SetupChoice setupAnswerFromEnvironment(bool* asked);
