@@ -2,8 +2,8 @@
 //   - SID, per block of 16384 bytes (8192 samples), over the song's first 300 blocks, on the same
 //     engine (the player's sidEngine): libsidplay1's own sidEmuFillBuffer of one block; the same
 //     pump written out by hand (feed the block, render it anew); and the player's pumpSidStream,
-//     which also arms and disarms the emulator's watchdog around the render; in CPU time of the
-//     whole process.
+//     whose emulator counts each routine's instructions against the player's bound; in CPU time of
+//     the whole process. The first two run libsidplay1 without a bound, as Debian builds it.
 //   - The main loop's pass between messages, pumpSidStream and composeFrame, with a module and with
 //     a SID song playing on the offline driver (and the pass that feeds a block), against the time
 //     one block of 8192 samples lasts at 44100 Hz.
@@ -135,6 +135,7 @@ struct RawTune {
                                          static_cast<udword>(tunes[i].bytes.size())) {
     sidTuneInfo info;
     tune.getInfo(info);
+    sidEmuSetInstructionLimit(0);  // the interpreter's own loop, as without our patch
     sidEmuInitializeSong(sidEngine, tune, info.startSong);
     sidEmuFillBuffer(sidEngine, tune, ring, sizeof ring);
   }
@@ -155,7 +156,7 @@ void emulatorAlone(benchmark::State& state) {
   state.SetLabel(tunes[i].name);
 }
 
-// The pump written out by hand, without the watchdog: the stream plays a block (not timed), then
+// The pump written out by hand, without the bound: the stream plays a block (not timed), then
 // the block is fed and rendered anew in place, one call after the other.
 void pumpOnOneThread(benchmark::State& state) {
   const auto i = static_cast<std::size_t>(state.range(0));
@@ -221,7 +222,7 @@ double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::mi
 void registerBenchmarks() {
   for (std::size_t i = 0; i < tunes.size(); ++i) {
     const auto arg = static_cast<std::int64_t>(i);
-    // Process CPU time, the watchdog's thread included (it sleeps while the render runs).
+    // Process CPU time: every thread of the process, the offline layer has none of its own.
     benchmark::RegisterBenchmark("emulatorAlone", emulatorAlone)->Arg(arg)->Iterations(blocksPerRun)->MeasureProcessCPUTime()->ComputeStatistics("fastest", fastest)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("pumpOnOneThread", pumpOnOneThread)->Arg(arg)->Iterations(blocksPerRun)->MeasureProcessCPUTime()->ComputeStatistics("fastest", fastest)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("playerBlock", playerBlock)->Arg(arg)->Iterations(blocksPerRun)->MeasureProcessCPUTime()->ComputeStatistics("fastest", fastest)->Unit(benchmark::kMicrosecond);

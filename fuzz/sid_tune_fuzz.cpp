@@ -23,8 +23,8 @@ constexpr int blockFrames = 8192;  // one 16384-byte block of 16-bit mono at the
 bool startSound() {
   enterWorkFolder("sid");
   // Code that never returns is broken off sooner than in the player, so that such inputs stay cheap;
-  // one the watchdog cannot break off still ends in libFuzzer's -timeout.
-  sidSetEmulatorTimeLimit(50);
+  // one that the bound misses still ends in libFuzzer's -timeout.
+  sidSetEmulatorInstructionLimit(1'000'000);
   player.mixRate = soundStartOffline(44100);
   return true;
 }

@@ -22,14 +22,17 @@ namespace {
 using namespace demo;
 using namespace demo::skin;
 
-// The player's rings: one grey circle between each two songs' bands.
+// The player's rings: one grey circle between each two songs' bands. The angle steps in single
+// precision, as the player's does, but its sine and cosine are doubles (the float ones round to
+// exactly 1 near a quarter turn and put a texel one column off).
 void drawRings(Picture& label, int songs) {
-  float step = 75.0f / songs;
+  float step = 75.0f / static_cast<float>(songs);
   for (int i = 1; i < songs; ++i) {
-    float r = i * step + 50.0f;
-    for (float a = 0; a < 2 * 3.14159265f; a += 0.001f) {
-      int x = static_cast<int>(std::sin(a) * r + 127.5), y = static_cast<int>(std::cos(a) * r + 127.5);
-      uint32_t v = static_cast<uint32_t>(std::sin(a) * 32 + 32);
+    float r = static_cast<float>(static_cast<double>(i) * step + 50.0);
+    for (float a = 0; a < 6.283185307179586; a += 0.001f) {
+      double s = std::sin(static_cast<double>(a)), c = std::cos(static_cast<double>(a));
+      int x = static_cast<int>(s * r + 127.5), y = static_cast<int>(c * r + 127.5);
+      uint32_t v = static_cast<uint32_t>(s * 32 + 32);
       setPixel(label, x, y, (v << 16) | (v << 8) | v);
     }
   }

@@ -79,11 +79,25 @@ void move(std::int32_t x, std::int32_t y) {
   }
 }
 
+// Song k of n owns the arm's travel from k / (2n) up to (k + 1) / (2n). The frame stores a resting
+// arm's angle as a float, which can lie a hair below its song's share (song 5 of 6 rests at
+// 0.41666666 < 5 / 12), so a plain click on the arm would start the song before. An angle within
+// float rounding below a share's start, at most 1e-6 rad, is taken as that share's song; every
+// other angle is truncated as it stands. A drag cannot aim that finely: one pixel of pointer travel
+// turns the arm by a few thousandths of a radian, and the narrowest share (100 songs) is 0.005.
+constexpr double shareRounding = 1e-6;
+
+std::int32_t songUnderArm(float armAngle, std::int32_t songCount) {
+  const double product = armAngle * 2.0 * songCount;  // exact: a float times a small integer
+  std::int32_t song = static_cast<std::int32_t>(product);
+  if (song + 1 < songCount && (song + 1) / (2.0 * songCount) - armAngle <= shareRounding) ++song;
+  return song;
+}
+
 void release(std::int32_t x, std::int32_t y) {
   switch (player.pointerMode) {
     case ArmDrag:
-      if (player.currentPackage)
-        playSong(static_cast<std::int32_t>(player.armAngle * 2.0 * player.currentPackage->songCount));
+      if (player.currentPackage) playSong(songUnderArm(player.armAngle, player.currentPackage->songCount));
       break;
     case IconDrag:
       if (std::abs(static_cast<std::int32_t>(static_cast<float>(x) - player.turntableX)) < 30 &&

@@ -3,6 +3,7 @@
 #include <new>
 
 PlayerState player;
+const char* messageName = "zunk";
 
 void resetPlayerState() {
   player.~PlayerState();

@@ -68,5 +68,9 @@ struct PlayerState {
 
 extern PlayerState player;
 
+// The name that starts the program's messages on stderr: "zunk", or the name of a tool that runs the
+// player's code (znk preview and wav say "znk").
+extern const char* messageName;
+
 // Puts the player back to its process-start state (all zero), so tests can run sessions in turn.
 void resetPlayerState();

@@ -104,7 +104,7 @@ std::int32_t playerMain() {
 
   if (reportLoop) {
     const double seconds = (windowTickCount() - loopStart) / 1000.0;
-    std::fprintf(stderr, "zunk: %lld passes, %lld frames in %.1f s (%.0f passes/s), %u sound underruns\n",
+    std::fprintf(stderr, "%s: %lld passes, %lld frames in %.1f s (%.0f passes/s), %u sound underruns\n", messageName,
                  static_cast<long long>(passes), static_cast<long long>(frames), seconds,
                  seconds > 0 ? passes / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
   }

@@ -19,13 +19,13 @@ namespace {
 bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) {
   std::FILE* package = std::fopen(fileName, "rb");
   if (!package) {
-    std::fprintf(stderr, "zunk: %s: module at %d: the package cannot be opened (%s); nothing plays\n",
+    std::fprintf(stderr, "%s: %s: module at %d: the package cannot be opened (%s); nothing plays\n", messageName,
                  fileName, offset, std::strerror(errno));
     return false;
   }
   if (const int error = moduleFileBegin()) {
-    std::fprintf(stderr, "zunk: temp.mod: cannot be made, nor a private copy (%s); module at %d of %s does not play\n",
-                 std::strerror(error), offset, fileName);
+    std::fprintf(stderr, "%s: temp.mod: cannot be made, nor a private copy (%s); module at %d of %s does not play\n",
+                 messageName, std::strerror(error), offset, fileName);
     std::fclose(package);
     return false;
   }
@@ -42,12 +42,12 @@ bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) 
   std::fclose(package);
   if (writeError == 0) writeError = moduleFileFinish();
   if (writeError != 0) {
-    std::fprintf(stderr, "zunk: %s: cannot be written (%s); module at %d of %s does not play\n", copyName,
+    std::fprintf(stderr, "%s: %s: cannot be written (%s); module at %d of %s does not play\n", messageName, copyName,
                  std::strerror(writeError), offset, fileName);
     return false;
   }
   if (!whole) {
-    std::fprintf(stderr, "zunk: %s: module at %d: cut short by the end of its package; nothing plays\n",
+    std::fprintf(stderr, "%s: %s: module at %d: cut short by the end of its package; nothing plays\n", messageName,
                  fileName, offset);
     return false;
   }
@@ -67,7 +67,7 @@ void startModuleSong(const char* fileName, std::int32_t offset, std::int32_t len
   }
   player.moduleHandle = MIDASloadModule(moduleFileName());
   if (!player.moduleHandle)
-    std::fprintf(stderr, "zunk: %s: module at %d: not a module that can be played; nothing plays\n", fileName,
+    std::fprintf(stderr, "%s: %s: module at %d: not a module that can be played; nothing plays\n", messageName, fileName,
                  offset);
   player.modulePlayHandle = MIDASplayModule(player.moduleHandle, true);
   player.moduleInfo = MIDASmoduleInfo{};

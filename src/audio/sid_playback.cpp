@@ -11,7 +11,6 @@
 #include "app/player_state.h"
 #include "app/shell.h"
 #include "audio/sid_tune_check.h"
-#include "audio/sid_watchdog.h"
 #include "platform/sound.h"
 
 emuEngine sidEngine;  // the only engine of the process: built before the entry function runs
@@ -22,9 +21,13 @@ namespace {
 constexpr int ringBlockBytes = 16384;
 constexpr int ringBytes = 4 * ringBlockBytes;
 
-// Far beyond what any real tune's init or a block's rendering takes (milliseconds); only code that
-// never returns reaches it.
-std::int32_t emulatorTimeLimit = 1000;
+// libsidplay1 runs a tune's init and play routines until they return; code that loops for ever
+// would hang the program's thread, window and all. The patched emulator breaks off a routine after
+// this many 6510 instructions: a real C64 runs at most about 500,000 a second, so this is some 20
+// seconds of its time, far beyond any real init or play call (a play call must end within its frame),
+// and on the host a few tens of milliseconds. Counting instructions, rather than timing the call
+// from another thread, keeps the emulator on one thread and makes the bound the same on every machine.
+std::uint32_t emulatorInstructionLimit = sidDefaultInstructionLimit;
 
 sidTune* currentTune = nullptr;
 sidTuneInfo tuneInfo;
@@ -77,7 +80,7 @@ const char* refusal(std::int32_t got, std::int32_t length) {
 // The tune falls silent for good: the ring plays out as zeros and the emulator is not called again.
 void silence(const char* why) {
   tunePlayable = false;
-  std::fprintf(stderr, "zunk: %s: SID song at %d: %s; playing silence\n", playingFile, playingOffset, why);
+  std::fprintf(stderr, "%s: %s: SID song at %d: %s; playing silence\n", messageName, playingFile, playingOffset, why);
   std::memset(sidRing, 0, ringBytes);
 }
 
@@ -106,10 +109,10 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
     tunePlayable = true;
     currentTune = new sidTune(player.songBuffer.data(), static_cast<udword>(got));
     currentTune->getInfo(tuneInfo);
-    sidWatchdogArm(emulatorTimeLimit);
+    sidEmuSetInstructionLimit(emulatorInstructionLimit);
     sidEmuInitializeSong(sidEngine, *currentTune, tuneInfo.startSong);
     sidEmuFillBuffer(sidEngine, *currentTune, sidRing, ringBytes);
-    if (sidWatchdogDisarm()) silence(neverReturns);
+    if (sidEmuInstructionLimitReached()) silence(neverReturns);
   }
   std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - SID");
   setWindowTitle(player.titleText);
@@ -120,9 +123,8 @@ void pumpSidStream() {
   if (MIDASgetStreamBytesBuffered(player.streamHandle) >= ringBlockBytes) return;
   MIDASfeedStreamData(player.streamHandle, sidRing + ringOffset, ringBlockBytes, false);
   if (tunePlayable) {
-    sidWatchdogArm(emulatorTimeLimit);
     sidEmuFillBuffer(sidEngine, *currentTune, sidRing + ringOffset, ringBlockBytes);
-    if (sidWatchdogDisarm()) silence(neverReturns);
+    if (sidEmuInstructionLimitReached()) silence(neverReturns);
   }
   ringOffset += ringBlockBytes;
   if (ringOffset == ringBytes) ringOffset = 0;
@@ -138,5 +140,5 @@ void stopSidSong() {
 }
 
 std::int32_t sidRingOffset() { return ringOffset; }
-void sidSetEmulatorTimeLimit(std::int32_t milliseconds) { emulatorTimeLimit = milliseconds; }
+void sidSetEmulatorInstructionLimit(std::uint32_t instructions) { emulatorInstructionLimit = instructions; }
 const std::uint8_t* sidRingBlock(int block) { return sidRing + block * ringBlockBytes; }

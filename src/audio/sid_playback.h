@@ -15,6 +15,8 @@ void pumpSidStream();
 // For tests: the byte offset of the next block to feed, and a block of the ring.
 std::int32_t sidRingOffset();
 const std::uint8_t* sidRingBlock(int block);
-// For tests and fuzzing: how long one call into the emulator may run before the watchdog
-// (sid_watchdog.h) breaks it off and the tune plays silence; 1000 ms unless set.
-void sidSetEmulatorTimeLimit(std::int32_t milliseconds);
+// How many 6510 instructions one call of a tune's init or play routine may run before the emulator
+// breaks it off and the tune plays silence for good; sidDefaultInstructionLimit unless set. For
+// tests and fuzzing; it takes effect at the next startSidSong.
+constexpr std::uint32_t sidDefaultInstructionLimit = 10'000'000;
+void sidSetEmulatorInstructionLimit(std::uint32_t instructions);

@@ -195,7 +195,9 @@ std::int32_t readPackage(Package& p) {
 namespace {
 
 // Every ring walks the same angles (a single-precision angle growing by 0.001 from 0 while below a
-// full turn), so their sines and cosines are worked out once for the whole run.
+// full turn), so their sines and cosines are worked out once for the whole run. They are taken in
+// double precision: the float functions round sin near a quarter turn up to exactly 1, which moves
+// the ring's texel in row 127 one column right and its shade from 63 to 64.
 constexpr int grooveSteps = 6400;  // 6284 are used
 struct GrooveAngles {
   double sine[grooveSteps];
@@ -203,8 +205,8 @@ struct GrooveAngles {
   int count = 0;
   GrooveAngles() {
     for (float a = 0.0f; a < 6.283185307179586 && count < grooveSteps; a += 0.001f, ++count) {
-      sine[count] = std::sin(a);
-      cosine[count] = std::cos(a);
+      sine[count] = std::sin(static_cast<double>(a));
+      cosine[count] = std::cos(static_cast<double>(a));
     }
   }
 };
@@ -218,7 +220,9 @@ void drawGrooves(Package& p) {
   const float step = 75.0f / static_cast<float>(n);
   auto* bytes = reinterpret_cast<std::uint8_t*>(p.picture.pixels.get());
   for (std::int32_t i = 1; i < n; ++i) {
-    const float r = static_cast<float>(i) * step + 50.0f;
+    // A float radius with a double-precision intermediate, as every placement has: float steps would
+    // put some rings a few millionths of a pixel off (ring 10 of 82) and move a texel.
+    const float r = static_cast<float>(static_cast<double>(i) * step + 50.0);
     for (int k = 0; k < angles.count; ++k) {
       const double s = angles.sine[k];
       const int x = static_cast<int>(s * r + 127.5);

@@ -35,14 +35,14 @@ void makeSkinSprite(Sprite& sprite, std::int32_t mode, std::int32_t width, std::
 void reportSkinProblems() {
   std::FILE* file = std::fopen(skinFileName, "rb");
   if (!file) {
-    std::fprintf(stderr, "zunk: %s: cannot open (%s); drawing without a skin\n", skinFileName, std::strerror(errno));
+    std::fprintf(stderr, "%s: %s: cannot open (%s); drawing without a skin\n", messageName, skinFileName, std::strerror(errno));
     return;
   }
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   std::fclose(file);
   if (size < skinFileSize)
-    std::fprintf(stderr, "zunk: %s: only %ld of %d bytes; the missing pictures are left transparent\n",
+    std::fprintf(stderr, "%s: %s: only %ld of %d bytes; the missing pictures are left transparent\n", messageName,
                  skinFileName, size < 0 ? 0L : size, skinFileSize);
 }
 

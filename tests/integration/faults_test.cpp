@@ -112,7 +112,6 @@ class Faults : public ::testing::Test {
   }
   void TearDown() override {
     soundReset();
-    sidSetEmulatorTimeLimit(1000);
   }
 
   // Runs the player in the folder. Each step runs on its own pass of the main loop, a few passes after
@@ -293,7 +292,6 @@ TEST_F(Faults, NoSkin) {
 // Every song of the package is bad in its own way; the arm picks each in turn, and each start says
 // what is wrong in one line.
 TEST_F(Faults, EverySongOfThePackageIsBad) {
-  sidSetEmulatorTimeLimit(50);
   auto rsid = toneTune({440.0}, 1);
   std::memcpy(rsid.data(), "RSID", 4);
   auto loops = psidHeader(2, 0x7C, 0x1000, 0x1000, 0x1003);

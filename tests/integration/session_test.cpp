@@ -173,4 +173,48 @@ TEST_F(Session, APersonPlaysTheDisk) {
   EXPECT_FALSE(scriptedWindowExists());
 }
 
+// Plain clicks on the arm over a package of six SID songs keep the song that plays, the last one
+// too, whose resting arm (the float of 5 / 12) lies just below its share of the travel.
+TEST_F(Session, ClicksOnTheArmKeepTheSongOfSix) {
+  PackageContents six;
+  const double tones[6] = {300.0, 400.0, 500.0, 600.0, 700.0, 800.0};
+  for (double tone : tones) six.songs.push_back({SIDP, toneTune({tone}, 1)});
+  six.picture = solidPicture(labelColour(0));
+  ASSERT_TRUE(writePackageFile("00.znk", six));
+
+  std::vector<std::function<void()>> steps;
+  auto add = [&](std::function<void()> f) { steps.push_back(std::move(f)); };
+  auto settle = [&] {
+    for (int i = 0; i < 4; ++i) add(wait());
+  };
+  auto expectSong = [&](std::int32_t song, const char* when) {
+    add([=] {
+      EXPECT_EQ(player.currentSong, song) << when;
+      EXPECT_NEAR(zeroCrossingFrequency(renderFrames(4096), player.mixRate), tones[song], 15.0) << when;
+    });
+  };
+  auto click = [&] {
+    add([] {
+      scriptedPointer(WM_LBUTTONDOWN, 200, 200);
+      scriptedPointer(WM_LBUTTONUP, 200, 200);
+    });
+    settle();
+  };
+
+  settle();
+  expectSong(0, "the first song");
+  click();
+  expectSong(0, "a click on the first song");
+  add(drag(250, 150, 30, 270));  // as far as the arm goes: the last song
+  settle();
+  expectSong(5, "the last song");
+  for (int i = 0; i < 3; ++i) {
+    click();
+    expectSong(5, "a click on the last song");
+  }
+  add([] { scriptedClose(); });
+  play(steps);
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace

@@ -108,8 +108,8 @@ TEST_F(ZnkPackage, CreateListExtractGivesBackTheSongsAndTexts) {
   EXPECT_EQ(readFile("out/00-beyond-the-horizon.mod"), readFile(horizon));
   EXPECT_EQ(readFile("out/01-The-big-march-in-space.it"), readFile(bigmarch));
   EXPECT_EQ(readFile("out/02-The-Consultant.sid"), readFile(consult));
-  EXPECT_EQ(readFile("out/text-0.txt"), readFile("credits.txt"));
-  EXPECT_EQ(readFile("out/text-1.txt"), readFile("licence.txt"));
+  EXPECT_EQ(readFile("out/00-text-0.txt"), readFile("credits.txt"));
+  EXPECT_EQ(readFile("out/00-text-1.txt"), readFile("licence.txt"));
   const PngImage picture = readPng("out/picture.png");
   ASSERT_EQ(picture.width, 256);
   EXPECT_EQ(pixelAt(picture, 0, 0), (Rgba{255, 0, 0, 0}));
@@ -118,25 +118,113 @@ TEST_F(ZnkPackage, CreateListExtractGivesBackTheSongsAndTexts) {
 
   // What extract gives back makes the same package again.
   const ProgramResult again = znk({"create", "again.znk", "--picture", "out/picture.png", "out/00-beyond-the-horizon.mod",
-                                   "--text", "out/text-0.txt", "out/01-The-big-march-in-space.it",
-                                   "out/02-The-Consultant.sid", "--text", "out/text-1.txt"});
+                                   "--text", "out/00-text-0.txt", "out/01-The-big-march-in-space.it",
+                                   "out/02-The-Consultant.sid", "--text", "out/00-text-1.txt"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(readFile("again.znk"), readFile("disk.znk"));
 }
 
-TEST_F(ZnkPackage, TheTextsBelongToTheFirstSong) {
+// A text without N: belongs to song 0; N:FILE to song N, written after that song's chunk; list and
+// extract say which song each text belongs to.
+TEST_F(ZnkPackage, EachTextBelongsToTheSongItNames) {
   writePng("label.png", solidImage(256, 256, {1, 2, 3, 255}));
   writeFile("a.txt", Bytes{'a'});
-  ASSERT_EQ(znk({"create", "p.znk", "--picture", "label.png", "--text", "a.txt", horizon, consult, "--text", "a.txt"}).status, 0);
+  writeFile("b.txt", Bytes{'b', 'b'});
+  const ProgramResult created =
+      znk({"create", "p.znk", "--picture", "label.png", "--text", "2:b.txt", "-t", "a.txt", horizon, consult, bigmarch});
+  ASSERT_EQ(created.status, 0) << created.err;
+  EXPECT_NE(created.out.find("  text for song 2  b.txt  2 bytes\n"), std::string::npos) << created.out;
   std::vector<PackageChunk> chunks;
   ASSERT_TRUE(listChunks("p.znk", chunks));
-  int texts = 0;
+  std::vector<std::string> order;
   for (const PackageChunk& c : chunks)
-    if (c.type == PackageChunk::Text) {
-      EXPECT_EQ(c.identifier, 0);
-      ++texts;
-    }
-  EXPECT_EQ(texts, 2);
+    order.push_back(std::string(c.tag) + (c.type == PackageChunk::Text ? ":" + std::to_string(c.identifier) : ""));
+  EXPECT_EQ(order, (std::vector<std::string>{"PTR2", "TEXT:0", "SIDP", "ITR2", "TEXT:2", "SPRT"}));
+
+  const ProgramResult listed = znk({"list", "p.znk"});
+  EXPECT_NE(listed.out.find("  text 0 for song 0  1 bytes at "), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("  text 1 for song 2  2 bytes at "), std::string::npos) << listed.out;
+  ASSERT_EQ(znk({"extract", "p.znk", "out"}).status, 0);
+  EXPECT_EQ(readFile("out/00-text-0.txt"), readFile("a.txt"));
+  EXPECT_EQ(readFile("out/02-text-1.txt"), readFile("b.txt"));
+
+  const ProgramResult beyond = znk({"create", "q.znk", "--picture", "label.png", "--text", "3:b.txt", horizon, consult, bigmarch});
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_EQ(beyond.err, "znk: 3:b.txt: no song 3 to attach the text to; the package has 3 songs, counted from 0\n");
+  EXPECT_FALSE(fileExists("q.znk"));
+}
+
+// TUNE.sid:N packs the tune with its start-song field set to N, and nothing else changed.
+TEST_F(ZnkPackage, ASubsongIsChosenByRewritingTheStartSong) {
+  writePng("label.png", solidImage(256, 256, {1, 2, 3, 255}));
+  Bytes tune = readFile(consult);
+  tune[0x0F] = 5;  // five subsongs, the first the start song
+  writeFile("five.sid", tune);
+  const ProgramResult created = znk({"create", "p.znk", "--picture", "label.png", "five.sid:3", horizon});
+  ASSERT_EQ(created.status, 0) << created.err;
+  EXPECT_NE(created.out.find("five.sid  The Consultant  plays subsong 3 of 5 (start-song field rewritten from 1)"),
+            std::string::npos)
+      << created.out;
+  std::vector<PackageChunk> chunks;
+  ASSERT_TRUE(listChunks("p.znk", chunks));
+  const Bytes package = readFile("p.znk");
+  const Bytes packed(package.begin() + chunks[0].bodyOffset, package.begin() + chunks[0].bodyOffset + chunks[0].size);
+  ASSERT_EQ(packed.size(), tune.size());
+  EXPECT_EQ(packed[0x10], 0);
+  EXPECT_EQ(packed[0x11], 3);
+  Bytes rest = packed;
+  rest[0x11] = 1;
+  EXPECT_EQ(rest, tune);  // every other byte as it was
+
+  EXPECT_NE(znk({"list", "p.znk"}).out.find("subsong 3 of 5 plays"), std::string::npos);
+  ASSERT_EQ(znk({"extract", "p.znk", "out"}).status, 0);
+  EXPECT_EQ(readFile("out/00-The-Consultant.sid"), packed);  // as packed
+
+  struct Case {
+    std::string song, error;
+  } cases[] = {
+      {"five.sid:6", "znk: five.sid:6: the tune has 5 subsongs, counted from 1\n"},
+      {"five.sid:0", "znk: five.sid:0: the subsong must be a number from 1 to 65535\n"},
+      {horizon + ":1", "znk: " + horizon + ":1: a subsong can be chosen for SID tunes only; " + horizon + " is a MOD module\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult r = znk({"create", "q.znk", "--picture", "label.png", c.song});
+    EXPECT_EQ(r.status, 1) << c.song;
+    EXPECT_EQ(r.err, c.error);
+    EXPECT_FALSE(fileExists("q.znk"));
+  }
+}
+
+// Titles come through libopenmpt and libsidplay1 as UTF-8: a MOD's and an XM's title bytes in
+// ISO 8859-1, a SID tune's author in ISO 8859-1 as PSID headers hold them.
+TEST_F(ZnkPackage, TitlesAreShownInUtf8) {
+  writePng("label.png", solidImage(256, 256, {1, 2, 3, 255}));
+  Bytes mod = readFile(horizon), xm = readFile(media + "/mario.xm"), sid = readFile(consult);
+  Bytes cafe{'C', 'a', 'f', 0xE9};
+  cafe.resize(20, 0);  // the whole title field of either format
+  std::copy(cafe.begin(), cafe.end(), mod.begin());
+  std::copy(cafe.begin(), cafe.end(), xm.begin() + 17);
+  const Bytes author{'L', 'a', 's', 's', 'e', ' ', 0xD6, 0xF6, 'r', 'n', 'i', 0};
+  std::copy(author.begin(), author.end(), sid.begin() + 0x36);
+  writeFile("cafe.mod", mod);
+  writeFile("cafe.xm", xm);
+  writeFile("author.sid", sid);
+  ASSERT_EQ(znk({"create", "p.znk", "--picture", "label.png", "cafe.mod", "cafe.xm", "author.sid"}).status, 0);
+  const ProgramResult listed = znk({"list", "--json", "p.znk"});
+  for (const char* expected : {"\"songOffset\": 20, \"title\": \"Caf\xC3\xA9\"}", "\"songOffset\": 143068, \"title\": \"Caf\xC3\xA9\"}",
+                               "\"author\": \"Lasse \xC3\x96\xC3\xB6rni\"", "\"released\": \"2002 Covert Bitops\"",
+                               "\"subsongs\": 1, \"startSong\": 1"})
+    EXPECT_NE(listed.out.find(expected), std::string::npos) << expected << " in " << listed.out;
+  const ProgramResult text = znk({"list", "p.znk"});
+  EXPECT_NE(text.out.find("  Caf\xC3\xA9\n"), std::string::npos) << text.out;
+}
+
+TEST_F(ZnkPackage, AFileWithoutChunksIsNoPackage) {
+  writeFile("notes.znk", Bytes{'j', 'u', 's', 't', ' ', 'n', 'o', 't', 'e', 's'});
+  const ProgramResult r = znk({"list", "notes.znk"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "znk: notes.znk: no chunk found: not a package\n");
 }
 
 // Four quadrants of a square picture stay quadrants; the centre of a wide or tall one is what shows.

@@ -98,6 +98,44 @@ TEST_F(ZnkPreview, DrawsWhatComposeFrameDraws) {
   }
 }
 
+// The record's grooves as the preview shows them, against texels worked out by hand: the label
+// turned by tick / 1000 about (116, 172) with radius 115 (see the scene's test), and the rings' texels
+// from double-precision sines. Song counts are even, where row 127 of the label holds a ring's texel
+// of shade 63 right beside an untouched one; a single-precision sine would swap them.
+TEST_F(ZnkPreview, DrawsTheGroovesWhereTheArithmeticPutsThem) {
+  std::filesystem::create_directory("grooves");
+  SkinColours clear;
+  clear.tonearm = transparentColor;  // so that the whole record shows
+  writeFile("grooves/system.dat", makeSkin(clear));
+  constexpr std::uint32_t label = 0x00336699;
+  ASSERT_TRUE(writePackageFile("grooves/1.znk", simplePackage(2, label)));
+  ASSERT_TRUE(writePackageFile("grooves/2.znk", simplePackage(6, label)));
+  constexpr std::uint32_t grey63 = 0x003F3F3F;
+  struct Pixel {
+    int x, y;
+    std::uint32_t colour;
+  };
+  struct Case {
+    const char* package;
+    const char* tick;
+    std::vector<Pixel> pixels;
+  } cases[] = {
+      // Turned 1.647 rad, past a quarter turn: texels (214, 127) and (215, 127) of the one ring.
+      {"0", "1647", {{110, 250, grey63}, {110, 251, label}}},
+      // Unturned, six songs: texels (189, 127), (190, 127), (239, 127) and (240, 127).
+      {"1", "0", {{172, 172, grey63}, {173, 172, label}, {217, 172, grey63}, {218, 172, label}}},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult r = znk({"preview", "grooves", "frame.png", "--open", c.package, "--tick", c.tick});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::uint32_t> frame = previewPixels("frame.png");
+    ASSERT_EQ(frame.size(), static_cast<std::size_t>(frameWidth * frameHeight));
+    for (const Pixel& p : c.pixels)
+      EXPECT_EQ(frame[static_cast<std::size_t>(p.y * frameWidth + p.x)], p.colour)
+          << "package " << c.package << " tick " << c.tick << " at " << p.x << "," << p.y;
+  }
+}
+
 TEST_F(ZnkPreview, RefusesWhatTheDiskDoesNotHave) {
   std::filesystem::create_directory("empty");
   writeFile("empty/system.dat", makeSkin());

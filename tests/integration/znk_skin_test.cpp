@@ -128,6 +128,11 @@ TEST_F(ZnkSkin, FailuresNameTheFileAndWriteNothing) {
   std::filesystem::remove("no-tonearm/tonearm.png");
   writeRoles("text-arrow");
   writeFile("text-arrow/left-arrow-on.png", Bytes{'a', 'r', 'r', 'o', 'w'});
+  // Three bad pictures in one folder: one run names them all, in the skin file's order.
+  writeRoles("three-bad");
+  std::filesystem::remove("three-bad/background.png");
+  ASSERT_TRUE(pngWrite("three-bad/knob.png", rolePicture(roles[2], 20, 20), PngChannels::Rgba, error));
+  writeFile("three-bad/left-arrow-on.png", Bytes{'a', 'r', 'r', 'o', 'w'});
   writeFile("short.dat", Bytes(1000, 7));
   ASSERT_EQ(znk({"skin", "build", "art", "good.dat"}).status, 0);
   std::filesystem::create_directory("taken");
@@ -146,6 +151,11 @@ TEST_F(ZnkSkin, FailuresNameTheFileAndWriteNothing) {
       {"missing tonearm", {"skin", "build", "no-tonearm", "out.dat"},
        "znk: no-tonearm/tonearm.png: cannot open: No such file or directory\n", "out.dat"},
       {"arrow no PNG", {"skin", "build", "text-arrow", "out.dat"}, "znk: text-arrow/left-arrow-on.png: not a PNG file\n",
+       "out.dat"},
+      {"three bad pictures", {"skin", "build", "three-bad", "out.dat"},
+       "znk: three-bad/background.png: cannot open: No such file or directory\n"
+       "znk: three-bad/knob.png: 20 x 20 pixels; it must be 28 x 18\n"
+       "znk: three-bad/left-arrow-on.png: not a PNG file\n",
        "out.dat"},
       {"short skin", {"skin", "extract", "short.dat", "pictures"},
        "znk: short.dat: 1000 bytes; a skin file has 758560 bytes\n", "pictures"},

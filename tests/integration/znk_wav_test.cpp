@@ -59,7 +59,7 @@ TEST(ZnkWav, RendersModulesAndSidTunesAtTheLengthAskedFor) {
   }
   const ProgramResult missing = znk({"wav", "songs.znk", "3", "none.wav"});
   EXPECT_NE(missing.status, 0);
-  EXPECT_EQ(missing.err, "znk: songs.znk: song 3: the package has 3 songs\n");
+  EXPECT_EQ(missing.err, "znk: songs.znk: song 3: the package has 3 songs, counted from 0\n");
   EXPECT_FALSE(fileExists("none.wav"));
 }
 

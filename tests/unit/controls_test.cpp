@@ -5,6 +5,7 @@
 
 #include "app/controls.h"
 #include "app/player_state.h"
+#include "app/scene.h"
 #include "platform/window_scripted.h"
 #include "support/player_fixture.h"
 
@@ -100,33 +101,69 @@ TEST_F(Controls, PressesDuringADragDoNothing) {
   EXPECT_EQ(player.pointerMode, VolumeDrag);
 }
 
-// The arm is set by dragging from an angle straight to a chosen armAngle and letting go.
+// The angle at the pivot (222, 271) between straight up and the pointer, worked out by hand from
+// the float steps: dx and dy, 1 / root stored as a float, their product stored as a float, then
+// the double arc cosine. At 45 degrees the float ratio 0.70710677 gives 0.78539818, not pi / 4.
+TEST_F(Controls, PointerAngleAboutThePivot) {
+  struct Case {
+    int x, y;
+    double angle;
+  } cases[] = {
+      {222, 171, 0.0},                 // straight above
+      {122, 271, 1.5707963267948966},  // level with the pivot
+      {222, 299, 3.141592653589793},   // straight below
+      {172, 221, 0.7853981805117192},  // 45 degrees up to the left
+      {272, 221, 0.7853981805117192},  // the same on the right
+      {141, 101, 0.4446474820942596},  // the arm region's far corner
+      {10, 280, 1.6132236823945056},   // a little below level
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(pointerAngle(c.x, c.y), c.angle) << c.x << "," << c.y;
+  EXPECT_TRUE(std::isnan(pointerAngle(222, 271)));  // the pivot itself has no direction
+}
+
+// A release with the arm at `armAngle` over a package of `songs` songs.
 std::int32_t songAfterReleaseAt(float armAngle, int songs) {
+  makeCatalogInMemory(1, songs);
   player.pointerMode = ArmDrag;
   player.armAngle = armAngle;
   player.currentSong = -1;
   windowProc(player.mainWindow, WM_LBUTTONUP, 0, 0);
   EXPECT_EQ(player.pointerMode, Idle);
-  (void)songs;
   return player.currentSong;
 }
 
+// Song k of n owns armAngle k / (2n) up to (k + 1) / (2n), except that an angle at most 1e-6 rad
+// below a share's start is taken as that share's song: a float arm resting on its song's start
+// can lie that little below it. The pairs are the two floats on either side of 1e-6 below the start.
 TEST_F(Controls, ReleasingTheArmStartsTheSongUnderIt) {
-  makeCatalog(1, 4);
-  EXPECT_EQ(songAfterReleaseAt(0.125f, 4), 1);
-  EXPECT_EQ(songAfterReleaseAt(0.12f, 4), 0);
-  EXPECT_EQ(songAfterReleaseAt(0.499999f, 4), 3);
-  EXPECT_EQ(songAfterReleaseAt(0.0f, 4), 0);
+  struct Case {
+    float armAngle;
+    int songs;
+    std::int32_t song;
+  } cases[] = {
+      {0.125f, 4, 1},        {0.12f, 4, 0},         {0.499999f, 4, 3},     {0.0f, 4, 0},
+      {0.124998994f, 4, 0},  {0.124999002f, 4, 1},  {0.124999993f, 4, 1},  // 1.006e-6, 0.998e-6, 7e-9 below 1/8
+      {0.416665643f, 6, 4},  {0.416665673f, 6, 5},  {0.416666657f, 6, 5},  // about 5/12: the float of 5/12 itself is below it
+      {0.374998987f, 4, 2},  {0.374999017f, 4, 3},
+      {0.184998989f, 100, 36}, {0.184999004f, 100, 37},
+      {0.499999f, 2, 1},
+      // A module's arm just short of its last song's end (not reached by a drag): no song beyond it.
+      {0.49999997f, 4, 3},   {0.49999997f, 1, 0},
+      {0.0f, 1, 0},          {0.499999f, 1, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(songAfterReleaseAt(c.armAngle, c.songs), c.song) << c.armAngle << " of " << c.songs << " songs";
 }
 
+// Pressed at (200, 150), 0.17985317 about the pivot, and moved to (180, 160), 0.36172934: the arm
+// turns on from 0.1 by the difference.
 TEST_F(Controls, ArmDragFollowsThePointerAboutThePivotAndIsClamped) {
   makeCatalog(1, 4);
   player.armAngle = 0.1f;
   press(200, 150);
-  const double grab = pointerAngle(200, 150);
-  EXPECT_FLOAT_EQ(player.grabAngle, static_cast<float>(grab));
+  EXPECT_EQ(player.grabAngle, 0.179853171f);
   moveTo(180, 160);
-  EXPECT_FLOAT_EQ(player.armAngle, static_cast<float>(pointerAngle(180, 160) - player.grabAngle + 0.1f));
+  EXPECT_EQ(player.armAngle, 0.281876177f);
   moveTo(221, 101);  // towards straight above the pivot: below 0 is cut to 0
   EXPECT_EQ(player.armAngle, 0.0f);
   moveTo(250, 120);  // right of the pivot counts as x = 221
@@ -148,16 +185,24 @@ TEST_F(Controls, PressOnThePivotLeavesTheArmAtZero) {
   EXPECT_EQ(player.armAngle, 0.0f);
 }
 
-// A press and release without a move restarts the song under the arm; a float armAngle just below
-// song 5's share of 6 gives song 4.
-TEST_F(Controls, PressAndReleaseWithoutAMove) {
+// A press and release without a move restarts the song under the arm. Each frame rests the arm of
+// song k of 6 at the float of k / 12, which for song 5 is 0.41666666, just below 5 / 12: the click
+// keeps song 5, however often it is repeated, and keeps every other song too.
+TEST_F(Controls, PressAndReleaseWithoutAMoveKeepsTheSong) {
   makeCatalog(1, 6);
+  player.currentPackage->picture.radius = 115;
+  for (std::int32_t song = 0; song < 6; ++song) {
+    player.currentSong = song;
+    for (int click = 0; click < 3; ++click) {
+      composeFrame();
+      press(200, 150);
+      release(200, 150);
+      EXPECT_EQ(player.currentSong, song) << "click " << click;
+    }
+  }
   player.currentSong = 5;
-  player.armAngle = static_cast<float>(5.0 / 6 * 0.5);
-  ASSERT_LT(static_cast<double>(player.armAngle), 5.0 / 12);
-  press(200, 150);
-  release(200, 150);
-  EXPECT_EQ(player.currentSong, 4);
+  composeFrame();
+  EXPECT_EQ(player.armAngle, 0.416666657f);
 }
 
 TEST_F(Controls, IconDropsOpenWithinThirtyPixelsOfTheCentre) {

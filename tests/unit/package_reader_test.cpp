@@ -116,7 +116,9 @@ TEST(PackageReader, KeepsTheFirstHundredSongs) {
   EXPECT_EQ(r.largest, 99);
 }
 
-// A file whose sizes send the scan backwards must still end.
+// Sizes that would send the scan backwards: the first TEXT chunk ends before the file's start, the
+// second at byte 0, the third at byte 20 and the picture (width -100) before the start again. The
+// scan still moves on byte by byte, and finds the song chunk after them.
 TEST(PackageReader, ScanAlwaysMovesForward) {
   TemporaryFolder folder;
   std::vector<std::uint8_t> file;
@@ -126,7 +128,12 @@ TEST(PackageReader, ScanAlwaysMovesForward) {
   }
   const auto picture = concat({bytesOf("SPRT"), le32(0), le32(0), le32(static_cast<std::uint32_t>(-100)), le32(100), le32(0)});
   file.insert(file.end(), picture.begin(), picture.end());
-  EXPECT_EQ(readBytes(file).package.songCount, 0);
+  const auto song = chunk("PTR2", ten);  // at byte 84
+  file.insert(file.end(), song.begin(), song.end());
+  const Read r = readBytes(file);
+  ASSERT_EQ(r.package.songCount, 1);
+  EXPECT_EQ(r.package.songOffset[0], 104);
+  EXPECT_EQ(r.package.songSize[0], 10);
 }
 
 std::vector<std::uint8_t> pictureChunk(int width, int height, std::uint32_t colour, std::uint32_t key = transparentColor) {
@@ -183,38 +190,58 @@ TEST(PackageReader, PicturePixelsPastTheEndStayBlank) {
   EXPECT_EQ(r.package.picture.pixels[255 * 256], 0u);
 }
 
-// The rings, pixel for pixel: each written pixel's shade follows the sine of its angle.
-std::set<std::pair<int, int>> expectedRing(float r, std::vector<std::uint8_t>* shade) {
-  std::set<std::pair<int, int>> pixels;
-  for (float a = 0.0f; a < 6.283185307179586; a += 0.001f) {
-    const int x = static_cast<int>(std::sin(a) * r + 127.5);
-    const int y = static_cast<int>(std::cos(a) * r + 127.5);
-    pixels.insert({x, y});
-    (*shade)[static_cast<std::size_t>(y * 256 + x)] = static_cast<std::uint8_t>(static_cast<int>(std::sin(a) * 32 + 32));
-  }
-  return pixels;
-}
-
+// The rings of a package of n songs on a picture of 0xAB123456, worked out apart from the player
+// with the angle stepped in single precision and its sine and cosine in double precision: how many
+// texels turn grey, an FNV-1a hash of all 65536 texels in order, and texels at a few places. Row 127
+// near a quarter turn is where a single-precision sine (exactly 1 there) puts the ring one column
+// too far right with shade 64; 13 songs is an odd count that the float sine also moves, at (182, 42).
 TEST(PackageReader, GroovesSplitTheBandByTheSongCount) {
   TemporaryFolder folder;
-  const std::vector<std::vector<float>> radii = {{}, {}, {87.5f}, {75.0f, 100.0f}, {68.75f, 87.5f, 106.25f}};
-  for (int n = 0; n <= 4; ++n) {
-    PackageContents contents = simplePackage(n, 0xAB000000u);
-    const Read r = readBytes(buildPackage(contents));
-    std::vector<std::uint8_t> shade(256 * 256, 0);
-    std::set<std::pair<int, int>> ring;
-    for (float radius : radii[static_cast<std::size_t>(n)]) {
-      const auto one = expectedRing(radius, &shade);
-      ring.insert(one.begin(), one.end());
+  constexpr std::uint32_t label = 0xAB123456u;
+  constexpr int untouched = -1;
+  struct Texel {
+    int x, y, shade;
+  };
+  struct Case {
+    int songs;
+    int grey;
+    std::uint32_t hash;
+    std::vector<Texel> texels;
+  } cases[] = {
+      {0, 0, 0xd9e09dc5u, {{214, 127, untouched}}},
+      {1, 0, 0xd9e09dc5u, {{214, 127, untouched}}},
+      // One ring of radius 87.5: 32 at the bottom, 63 at the right, 0 at the left, 31 at the top.
+      {2, 677, 0x63665985u,
+       {{214, 127, 63}, {215, 127, untouched}, {127, 215, 32}, {40, 127, 0}, {41, 127, untouched}, {127, 40, 31},
+        {128, 40, 32}, {65, 65, 9}, {189, 189, 54}}},
+      {3, 1357, 0x07f854b5u, {{127, 202, 31}, {127, 227, 31}}},  // the last steps below a full turn, sine just below 0
+      {4, 2046, 0xad12384cu,
+       {{196, 127, 63}, {197, 127, untouched}, {214, 127, 63}, {215, 127, untouched}, {233, 127, 63}, {234, 127, untouched}}},
+      {6, 3377, 0x1b518c26u,
+       {{189, 127, 63}, {190, 127, untouched}, {214, 127, 63}, {215, 127, untouched}, {239, 127, 63}, {240, 127, untouched}}},
+      {13, 8186, 0xe724d181u, {{181, 42, untouched}, {182, 42, 49}, {183, 42, 49}}},
+      // The radius is a float worked out in double precision: in float steps ring 10 of 82 would be
+      // 59.1463394 instead of 59.1463432, and texel (55, 63) would take shade 8.
+      {82, 40901, 0xb5a25818u, {{55, 63, 7}}},
+      {100, 41092, 0x56acfafcu, {}},
+  };
+  for (const Case& c : cases) {
+    const Read r = readBytes(buildPackage(simplePackage(c.songs, label)));
+    const std::uint32_t* texels = r.package.picture.pixels.get();
+    int grey = 0;
+    std::uint32_t hash = 2166136261u;
+    for (int i = 0; i < 256 * 256; ++i) {
+      grey += texels[i] != label;
+      hash = (hash ^ texels[i]) * 16777619u;
     }
-    for (int y = 0; y < 256; ++y)
-      for (int x = 0; x < 256; ++x) {
-        const std::uint32_t pixel = r.package.picture.pixels[static_cast<std::size_t>(y * 256 + x)];
-        const std::uint8_t v = shade[static_cast<std::size_t>(y * 256 + x)];
-        // The fourth byte is kept; blue, green and red take the shade.
-        const std::uint32_t expected = ring.count({x, y}) ? (0xAB000000u | v << 16 | v << 8 | v) : 0xAB000000u;
-        ASSERT_EQ(pixel, expected) << n << " songs at " << x << "," << y;
-      }
+    EXPECT_EQ(grey, c.grey) << c.songs << " songs";
+    EXPECT_EQ(hash, c.hash) << c.songs << " songs";
+    for (const Texel& t : c.texels) {
+      // Blue, green and red take the shade; the fourth byte is kept.
+      const std::uint32_t v = static_cast<std::uint32_t>(t.shade);
+      const std::uint32_t expected = t.shade == untouched ? label : (0xAB000000u | v << 16 | v << 8 | v);
+      EXPECT_EQ(texels[t.y * 256 + t.x], expected) << c.songs << " songs at " << t.x << "," << t.y;
+    }
   }
 }
 

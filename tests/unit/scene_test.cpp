@@ -1,13 +1,16 @@
 // Scene composition: the strip's arrows and slots, the tonearm's angle, the knob.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/controls.h"
 #include "app/player_state.h"
 #include "app/scene.h"
 #include "data/skin.h"
 #include "platform/window_scripted.h"
+#include "support/coordinate_texture.h"
 #include "support/player_fixture.h"
 
 namespace {
@@ -86,32 +89,69 @@ TEST_F(Scene, DraggedIconKeepsThePointersPlace) {
   EXPECT_EQ(player.catalog.packages[2].picture.x, 132.0f);
 }
 
-// The arm rests at 0.4 - k / (2n) for song k of n, sways by at most 0.005 and, for a module,
-// moves on with the play position.
+// The record turns by the tick count / 1000 radians, the tick taken unsigned, the angle stored as
+// a float. Its label is drawn turned that far about the turntable's centre (116, 172), radius 115:
+// a screen pixel at (dx, dy) from the centre shows texel u = (lx + 1) * 127.5, v = (ly + 1) * 127.5
+// with lx = (dx cos + dy sin) / 115 and ly = (dy cos - dx sin) / 115. The pixels below were chosen
+// where u and v lie at least 0.3 of a texel from a texel's edge.
+TEST_F(Scene, TheRecordTurnsOneRadianASecond) {
+  makeCatalog(1, 1);
+  open(0);
+  const std::vector<std::uint32_t> texture = coordinateTexture();
+  std::copy(texture.begin(), texture.end(), player.currentPackage->picture.pixels.get());
+  struct Texel {
+    int x, y, u, v;
+  };
+  struct Case {
+    std::uint32_t tick;
+    float angle;
+    Texel texels[2];
+  } cases[] = {
+      {0, 0.0f, {{80, 200, 87, 158}, {60, 125, 65, 75}}},
+      {1000, 1.0f, {{150, 150, 127, 82}, {81, 201, 133, 177}}},
+      {1571, 1.57099998f, {{151, 153, 106, 88}, {80, 200, 158, 167}}},  // near a quarter turn
+      {3142, 3.14199996f, {{152, 152, 87, 149}, {80, 200, 167, 96}}},
+      {100000, 100.0f, {{150, 150, 172, 125}, {81, 200, 78, 134}}},
+      {4294967295u, 4294967.5f, {{150, 151, 92, 100}, {81, 200, 170, 152}}},  // the last tick, not -1
+  };
+  for (const Case& c : cases) {
+    scriptedSetTick(c.tick);
+    composeFrame();
+    EXPECT_EQ(player.currentPackage->picture.angle, c.angle) << c.tick;
+    for (const Texel& t : c.texels)
+      EXPECT_EQ(pixel(t.x, t.y), static_cast<std::uint32_t>(t.v * 256 + t.u)) << "tick " << c.tick << " at " << t.x << "," << t.y;
+  }
+}
+
+// The arm rests at 0.4 - k / (2n) for song k of n and sways by 0.005 sin(tick / 100): song 1 of 2
+// at 0.15, at most 0.005 either way.
 TEST_F(Scene, TonearmAngle) {
   makeCatalog(1, 2);
   open(0);
-  const std::uint32_t ticks[] = {0, 157, 314, 471, 1000, 123456};
-  for (std::uint32_t tick : ticks) {
-    scriptedSetTick(tick);
+  struct Case {
+    std::uint32_t tick;
+    float angle;
+  } cases[] = {{0, 0.150000006f},    {157, 0.155000001f},  {314, 0.150007963f},
+               {471, 0.145000011f},  {1000, 0.147279888f}, {123456, 0.15042904f}};
+  for (const Case& c : cases) {
+    scriptedSetTick(c.tick);
     player.currentSong = 1;
     player.moduleActive = 0;
     composeFrame();
-    EXPECT_FLOAT_EQ(player.armAngle, 0.25f);
-    const double sway = 0.005 * std::sin(tick / 100.0);
-    EXPECT_FLOAT_EQ(player.armSprite.angle, static_cast<float>(sway + 0.4 - 0.25)) << tick;
-    EXPECT_NEAR(player.armSprite.angle, 0.15, 0.0050001);
+    EXPECT_EQ(player.armAngle, 0.25f);
+    EXPECT_EQ(player.armSprite.angle, c.angle) << c.tick;
   }
 }
 
 TEST_F(Scene, SidSongsStayAtTheirStart) {
   makeCatalog(1, 5);
   open(0);
+  const float rest[5] = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f};
   for (int k = 0; k < 5; ++k) {
     player.currentSong = k;
     scriptedSetTick(static_cast<std::uint32_t>(k) * 997);
     composeFrame();
-    EXPECT_FLOAT_EQ(player.armAngle, static_cast<float>(k / 5.0 * 0.5));
+    EXPECT_EQ(player.armAngle, rest[k]);
     EXPECT_NEAR(player.armSprite.angle, 0.4 - k / 10.0, 0.0050001);
   }
 }

@@ -38,7 +38,7 @@ class SidPlayback : public ::testing::Test {
   void TearDown() override {
     stopPlayback();
     stopOfflineSound();
-    sidSetEmulatorTimeLimit(1000);
+    sidSetEmulatorInstructionLimit(sidDefaultInstructionLimit);
   }
   // Writes one package holding `tune` and starts its song.
   void startTune(const std::vector<std::uint8_t>& tune) {
@@ -165,10 +165,10 @@ std::vector<std::uint8_t> codeTune(const std::vector<std::uint8_t>& init, const 
 
 // libsidplay1 runs a tune's 6510 code until it returns, with no limit of its own: each of these
 // tunes hung the player's thread, window and all, for ever (found by hand-made inputs while the SID
-// fuzz target was written; the fuzzer makes such loops within seconds). Now the call is broken off,
-// the tune plays silence, one line says why, and the next tune plays as usual.
+// fuzz target was written; the fuzzer makes such loops within seconds). Now the routine is broken
+// off at the player's own bound, the tune plays silence, one line says why, and the next tune plays
+// as usual.
 TEST_F(SidPlayback, CodeThatNeverReturnsIsBrokenOff) {
-  sidSetEmulatorTimeLimit(50);
   const std::vector<std::uint8_t> returns = {0x60};  // RTS
   const std::vector<std::uint8_t> initClearsCount = {0xA9, 0x00, 0x85, 0xFB, 0x85, 0xFC, 0x60};  // count = 0
   // Counts its calls at $FB/$FC and loops for ever at the 512th: it passes the engine's 500 calls at
@@ -206,6 +206,38 @@ TEST_F(SidPlayback, CodeThatNeverReturnsIsBrokenOff) {
       sound.insert(sound.end(), part.begin(), part.end());
     }
     EXPECT_NEAR(zeroCrossingFrequency(sound, player.mixRate), 440.0, 10.0) << "after " << c.name;
+    stopSidSong();
+  }
+}
+
+// The bound counts the instructions of each call of init or play on its own. The routine of these
+// tunes is a delay loop of 2062 instructions with its RTS: LDY #4, then 4 times (LDX #0, 256 times
+// DEX + BNE, DEY, BNE), then RTS; 1 + 4 * 515 + 1. It returns under a bound of 2062 and is broken
+// off under 2061, as init and as play, where a block makes some ten calls of it: a bound counted
+// over a whole call into the emulator would break off a play routine that fits.
+TEST_F(SidPlayback, TheBoundCountsTheInstructionsOfEachRoutineCall) {
+  const std::vector<std::uint8_t> returns = {0x60};
+  const std::vector<std::uint8_t> delay = {0xA0, 0x04, 0xA2, 0x00, 0xCA, 0xD0, 0xFD, 0x88, 0xD0, 0xF8, 0x60};
+  const struct Case {
+    const char* name;
+    std::vector<std::uint8_t> tune;
+    std::uint32_t limit;
+    bool brokenOff;
+  } cases[] = {{"init under its length", codeTune(delay, returns), 2061, true},
+               {"init at its length", codeTune(delay, returns), 2062, false},
+               {"play under its length", codeTune(returns, delay), 2061, true},
+               {"play at its length", codeTune(returns, delay), 2062, false}};
+  for (const Case& c : cases) {
+    sidSetEmulatorInstructionLimit(c.limit);
+    testing::internal::CaptureStderr();
+    startTune(c.tune);
+    for (int block = 0; block < 8; ++block) {
+      pumpSidStream();
+      renderFrames(8192);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("never returns") != std::string::npos, c.brokenOff) << c.name << ": " << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.brokenOff ? 1 : 0) << c.name << ": " << said;
     stopSidSong();
   }
 }

@@ -2,7 +2,10 @@
 // process's exit status, 0 on success. Errors are one line on stderr, "znk: FILE: what went wrong",
 // and a failing command leaves no file behind.
 //
-//   znk create, list, extract, skin (build, extract), preview, wav, web-index
+//   znk create, list, check, extract, disk, skin (build, extract), template, preview, wav, web-index
+//
+// Indices of packages and songs count from 0 everywhere (--open, --song, wav INDEX, --text N:FILE),
+// as the list shows them; SID subsongs (TUNE.sid:N) count from 1, as the PSID header and sidplay do.
 #pragma once
 
 #include <string>
@@ -24,12 +27,21 @@ int skinCommand(const Arguments& arguments);
 int previewCommand(const Arguments& arguments);
 int wavCommand(const Arguments& arguments);
 int webIndexCommand(const Arguments& arguments);
+int checkCommand(const Arguments& arguments);
+int diskCommand(const Arguments& arguments);
+int templateCommand(const Arguments& arguments);
+
+// -q/--quiet: no report on stdout, only errors and warnings on stderr.
+extern bool quiet;
+// printf to stdout, unless quiet.
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The command's synopsis and help, as --help shows them.
+void printCommandHelp(const char* command);
 
 // Prints "znk: <what>" on stderr and returns 1, for one-line errors.
 int fail(const std::string& what);
-bool wantsHelp(const Arguments& arguments);
 // Splits the arguments of a command that takes only --force (-f) into that flag and its operands;
-// false, having said so, on any other option.
-bool forceAndOperands(const char* command, const Arguments& arguments, bool& force, Arguments& operands);
+// -1 to go on, otherwise the status to exit with (help shown, or an option it does not know).
+int forceAndOperands(const char* command, const Arguments& arguments, bool& force, Arguments& operands);
 // A whole decimal number from minimum to maximum, as an option's value must be.
 bool parseNumber(const std::string& text, long long minimum, long long maximum, long long& value);

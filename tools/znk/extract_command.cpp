@@ -35,6 +35,14 @@ std::string twoDigits(std::size_t n) {
   return text;
 }
 
+// "01-text-2.txt": the third text chunk of the file, belonging to song 1, so that it sorts beside its
+// song; a text whose identifier names no possible song is "text-2.txt".
+std::string textFileName(std::size_t index, const PackageChunk& c) {
+  const std::string text = "text-" + std::to_string(index) + ".txt";
+  if (c.identifier < 0 || c.identifier >= packageMaxSongs) return text;
+  return twoDigits(static_cast<std::size_t>(c.identifier)) + "-" + text;
+}
+
 std::vector<std::uint8_t> chunkBody(const std::vector<std::uint8_t>& file, const PackageChunk& c) {
   const auto begin = file.begin() + static_cast<std::ptrdiff_t>(c.bodyOffset);
   return std::vector<std::uint8_t>(begin, begin + static_cast<std::ptrdiff_t>(c.available));
@@ -67,7 +75,7 @@ std::vector<std::uint32_t> pictureBody(const std::vector<std::uint8_t>& file, co
 int extractCommand(const Arguments& arguments) {
   bool force = false;
   Arguments positional;
-  if (!forceAndOperands("extract", arguments, force, positional)) return 1;
+  if (const int parsed = forceAndOperands("extract", arguments, force, positional); parsed >= 0) return parsed;
   if (positional.size() != 2) return fail("extract: name one package and the folder to extract it into");
   const std::string& packageName = positional[0];
   const std::string& folder = positional[1];
@@ -95,12 +103,12 @@ int extractCommand(const Arguments& arguments) {
     }
     if (c.type == PackageChunk::Song && songs > static_cast<std::size_t>(packageMaxSongs)) continue;
     const std::vector<std::uint8_t> body = chunkBody(file, c);
-    const std::string name =
-        c.type == PackageChunk::Song ? songFileName(songs++, c, body) : "text-" + std::to_string(texts++) + ".txt";
+    const std::string name = c.type == PackageChunk::Song ? songFileName(songs++, c, body) : textFileName(texts++, c);
     if (c.available < c.size)
       std::fprintf(stderr, "znk: %s: %s is cut short: %lld of %lld bytes\n", packageName.c_str(), name.c_str(),
                    static_cast<long long>(c.available), static_cast<long long>(c.size));
-    report += "  " + name + "  " + std::to_string(body.size()) + " bytes\n";
+    report += "  " + name + "  " + std::to_string(body.size()) + " bytes" +
+              (c.type == PackageChunk::Text ? ", for song " + std::to_string(c.identifier) : "") + "\n";
     outputs.push_back({name, body});
   }
   if (picture && pictureFits(*picture)) {
@@ -116,6 +124,6 @@ int extractCommand(const Arguments& arguments) {
   }
 
   if (!writeOutputFiles(folder, outputs, force, error)) return fail(error);
-  std::printf("%s -> %s:\n%s", packageName.c_str(), folder.c_str(), report.c_str());
+  say("%s -> %s:\n%s", packageName.c_str(), folder.c_str(), report.c_str());
   return 0;
 }

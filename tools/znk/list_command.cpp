@@ -1,135 +1,95 @@
 // znk list: what a package holds, as the player reads it.
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "commands.h"
-#include "data/package.h"
-#include "song_format.h"
+#include "json_text.h"
+#include "options.h"
+#include "package_survey.h"
 
 namespace {
 
-struct Listing {
-  std::string fileName;
-  Package package;
-  std::int32_t largestSong = 0;
-  std::vector<PackageChunk> chunks;
-  std::vector<std::string> titles;
-};
+std::string sidFields(const SongInfo& info) {
+  return info.title + "  (by " + info.author + ", released " + info.released + "; subsong " +
+         std::to_string(info.startSong) + " of " + std::to_string(info.subsongs) + " plays)";
+}
 
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
+void printText(const PackageSurvey& s) {
+  const int songCount = static_cast<int>(s.songs.size());
+  std::printf("%s: %d song%s, largest %d bytes\n", s.fileName.c_str(), songCount, songCount == 1 ? "" : "s",
+              s.largestSong);
+  for (std::size_t i = 0; i < s.songs.size(); ++i) {
+    const PackageChunk& c = s.songs[i].chunk;
+    const SongInfo& info = s.songs[i].info;
+    const std::string about = !info.playable ? "(" + info.problem + ")" : c.songKind == SIDP ? sidFields(info) : info.title;
+    std::printf("  song %zu  %s  kind %d  %lld bytes at %lld  %s\n", i, c.tag, c.songKind,
+                static_cast<long long>(c.available), static_cast<long long>(c.bodyOffset), about.c_str());
   }
-  return out + "\"";
-}
-
-std::string readTitle(const char* fileName, std::int64_t offset, std::int32_t size) {
-  std::FILE* file = std::fopen(fileName, "rb");
-  if (!file) return {};
-  std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::int32_t>(size, 2048)));
-  std::string title;
-  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(head.data(), 1, head.size(), file) == head.size())
-    if (const SongFormat* f = detectSongFormat(head.data(), head.size())) title = songTitle(*f, head.data(), head.size());
-  std::fclose(file);
-  return title;
-}
-
-bool readListing(const std::string& fileName, Listing& l) {
-  l.fileName = fileName;
-  if (!listChunks(fileName.c_str(), l.chunks)) return false;
-  std::snprintf(l.package.fileName, packageFileNameSize, "%s", fileName.c_str());
-  l.largestSong = readPackage(l.package);
-  for (std::int32_t i = 0; i < l.package.songCount; ++i)
-    l.titles.push_back(readTitle(fileName.c_str(), l.package.songOffset[static_cast<std::size_t>(i)],
-                                 l.package.songSize[static_cast<std::size_t>(i)]));
-  return true;
-}
-
-const PackageChunk* lastPicture(const Listing& l) {
-  const PackageChunk* picture = nullptr;
-  for (const PackageChunk& c : l.chunks)
-    if (c.type == PackageChunk::Picture) picture = &c;
-  return picture;
-}
-
-void printText(const Listing& l) {
-  std::printf("%s: %d song%s, largest %d bytes\n", l.fileName.c_str(), l.package.songCount,
-              l.package.songCount == 1 ? "" : "s", l.largestSong);
-  std::size_t song = 0;
-  for (const PackageChunk& c : l.chunks) {
-    if (c.type != PackageChunk::Song || song >= static_cast<std::size_t>(l.package.songCount)) continue;
-    std::printf("  song %zu  %s  kind %d  %d bytes at %d  %s\n", song, c.tag, c.songKind, l.package.songSize[song],
-                l.package.songOffset[song], l.titles[song].c_str());
-    ++song;
-  }
-  for (const PackageChunk& c : l.chunks)
+  int text = 0;
+  for (const PackageChunk& c : s.chunks)
     if (c.type == PackageChunk::Text)
-      std::printf("  text for song %d  %lld bytes at %lld\n", c.identifier, static_cast<long long>(c.available),
+      std::printf("  text %d for song %d  %lld bytes at %lld\n", text++, c.identifier, static_cast<long long>(c.available),
                   static_cast<long long>(c.bodyOffset));
-  if (const PackageChunk* p = lastPicture(l))
-    std::printf("  picture %d x %d\n", p->width, p->height);
+  if (s.picture >= 0)
+    std::printf("  picture %d x %d\n", s.chunks[s.picture].width, s.chunks[s.picture].height);
   else
     std::printf("  no picture\n");
 }
 
-void printJson(const Listing& l, bool last) {
-  std::printf("  {\"fileName\": %s, \"songCount\": %d, \"songs\": [", jsonString(l.fileName).c_str(), l.package.songCount);
-  std::size_t song = 0;
-  for (const PackageChunk& c : l.chunks) {
-    if (c.type != PackageChunk::Song || song >= static_cast<std::size_t>(l.package.songCount)) continue;
-    std::printf("%s{\"tag\": %s, \"songKind\": %d, \"songSize\": %d, \"songOffset\": %d, \"title\": %s}", song ? ", " : "",
-                jsonString(songTags[c.songKind]).c_str(), c.songKind, l.package.songSize[song], l.package.songOffset[song],
-                jsonString(l.titles[song]).c_str());
-    ++song;
+void printJson(const PackageSurvey& s, bool last) {
+  std::printf("  {\"fileName\": %s, \"songCount\": %zu, \"songs\": [", jsonString(s.fileName).c_str(), s.songs.size());
+  for (std::size_t i = 0; i < s.songs.size(); ++i) {
+    const PackageChunk& c = s.songs[i].chunk;
+    const SongInfo& info = s.songs[i].info;
+    std::printf("%s{\"tag\": %s, \"songKind\": %d, \"songSize\": %lld, \"songOffset\": %lld, \"title\": %s", i ? ", " : "",
+                jsonString(c.tag).c_str(), c.songKind, static_cast<long long>(c.available),
+                static_cast<long long>(c.bodyOffset), jsonString(info.title).c_str());
+    if (c.songKind == SIDP && info.playable)
+      std::printf(", \"author\": %s, \"released\": %s, \"subsongs\": %d, \"startSong\": %d", jsonString(info.author).c_str(),
+                  jsonString(info.released).c_str(), info.subsongs, info.startSong);
+    if (!info.playable) std::printf(", \"problem\": %s", jsonString(info.problem).c_str());
+    std::printf("}");
   }
   std::printf("], \"texts\": [");
   bool first = true;
-  for (const PackageChunk& c : l.chunks) {
+  for (const PackageChunk& c : s.chunks) {
     if (c.type != PackageChunk::Text) continue;
-    std::printf("%s{\"offset\": %lld, \"size\": %lld}", first ? "" : ", ", static_cast<long long>(c.bodyOffset),
-                static_cast<long long>(c.available));
+    std::printf("%s{\"song\": %d, \"offset\": %lld, \"size\": %lld}", first ? "" : ", ", c.identifier,
+                static_cast<long long>(c.bodyOffset), static_cast<long long>(c.available));
     first = false;
   }
   std::printf("], \"picture\": ");
-  if (const PackageChunk* p = lastPicture(l))
-    std::printf("{\"width\": %d, \"height\": %d}", p->width, p->height);
+  if (s.picture >= 0)
+    std::printf("{\"width\": %d, \"height\": %d}", s.chunks[s.picture].width, s.chunks[s.picture].height);
   else
     std::printf("null");
-  std::printf(", \"largestSong\": %d}%s\n", l.largestSong, last ? "" : ",");
+  std::printf(", \"largestSong\": %d}%s\n", s.largestSong, last ? "" : ",");
 }
 
 }  // namespace
 
 int listCommand(const Arguments& arguments) {
   bool json = false;
-  std::vector<std::string> files;
-  for (const std::string& a : arguments) {
-    if (a == "--json")
-      json = true;
-    else if (!a.empty() && a[0] == '-')
-      return fail("list: unknown option '" + a + "'");
-    else
-      files.push_back(a);
-  }
+  Arguments files;
+  const int parsed = parseOptions("list", arguments, {{"json", 'j', false}}, [&](int, const char*) { return json = true; }, files);
+  if (parsed >= 0) return parsed;
   if (files.empty()) return fail("list: name at least one package file");
-  std::vector<Listing> listings(files.size());
+  // Read all first, so that an unreadable file stops the listing before anything is printed.
+  std::vector<PackageSurvey> surveys(files.size());
+  std::string error;
   for (std::size_t i = 0; i < files.size(); ++i)
-    if (!readListing(files[i], listings[i])) return fail(files[i] + ": cannot open: " + std::strerror(errno));
+    if (!surveyPackage(files[i], surveys[i], error)) return fail(error);
+  int status = 0;
+  std::vector<const PackageSurvey*> packages;
+  for (const PackageSurvey& s : surveys) {
+    if (s.chunks.empty()) {
+      status = fail(s.fileName + ": no chunk found: not a package");
+      continue;
+    }
+    packages.push_back(&s);
+  }
   if (json) std::printf("[\n");
-  for (std::size_t i = 0; i < listings.size(); ++i) json ? printJson(listings[i], i + 1 == listings.size()) : printText(listings[i]);
+  for (std::size_t i = 0; i < packages.size(); ++i) json ? printJson(*packages[i], i + 1 == packages.size()) : printText(*packages[i]);
   if (json) std::printf("]\n");
-  return 0;
+  return status;
 }

@@ -1,39 +1,82 @@
 // znk: the authors' tool for musicdisk packages and skins.
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/player_state.h"
 #include "commands.h"
+#include "options.h"
+
+#ifndef ZNK_VERSION
+#define ZNK_VERSION "unknown"
+#endif
 
 namespace {
 
 const Command commands[] = {
-    {"create", "znk create OUT.znk --picture LABEL.png [--text FILE]... SONG...",
+    {"create", "znk create OUT.znk --picture LABEL.png [--text [N:]FILE]... SONG[:SUBSONG]...",
      "Writes a package of the songs, in the order given (at most 100). Each song's kind comes from its\n"
      "own bytes: MOD, S3M, XM and IT modules and PSID tunes; any other file is refused.\n"
      "\n"
-     "The picture (any PNG) becomes the 256 x 256 label and icon. A square picture is scaled to fit;\n"
-     "any other is cropped to the largest square about its centre and then scaled. Pure red 0xFF0000 is\n"
-     "the transparent colour: pixels with alpha below 128 become pure red, and opaque pixels that are\n"
-     "exactly pure red become 0xFE0000 so they stay visible (the count is printed).\n"
+     "  -p, --picture LABEL.png  the label and icon (required). A square picture is scaled to 256 x 256;\n"
+     "                           any other is cropped to the largest square about its centre first.\n"
+     "                           Pure red 0xFF0000 is the transparent colour: alpha below 128 becomes\n"
+     "                           pure red, and opaque pure red becomes 0xFE0000 so it stays visible.\n"
+     "  -t, --text [N:]FILE      a TEXT chunk belonging to song N (counted from 0; without N: song 0),\n"
+     "                           written after that song's chunk, in the order given\n"
+     "  TUNE.sid:SUBSONG         packs the SID tune so that subsong SUBSONG (counted from 1, as in the\n"
+     "                           PSID header) plays: the packed copy's start-song field is rewritten\n"
+     "  -q, --quiet              no report of what was packed\n"
      "\n"
-     "Each --text FILE becomes a TEXT chunk belonging to the first song, in the order given.\n"
      "The package is written to a temporary file and renamed, so OUT.znk is either the whole new\n"
      "package or left as it was.",
      createCommand},
     {"list", "znk list [--json] FILE.znk...",
-     "Lists each package's songs (index, tag, kind, size, offset, title), its text chunks, its picture and\n"
-     "the size of its largest song. --json prints one JSON array with an object per file.",
+     "Lists each package's songs (index counted from 0, tag, kind, size, offset, title; for SID tunes the name,\n"
+     "author, released fields and the subsongs), its text chunks with the song each belongs to, its\n"
+     "picture and the size of its largest song. Titles are UTF-8, as the player's window shows them.\n"
+     "  -j, --json   one JSON array with an object per file\n"
+     "A file that holds no chunk at all is not a package: it is named on stderr and the status is 1.",
      listCommand},
+    {"check", "znk check [--json] DISK-FOLDER | PACKAGE.znk...",
+     "Reads every package as the player does and reports what the player would stumble on.\n"
+     "Problems (the status is 1 when there is one): a file with no chunk at all; a song libopenmpt\n"
+     "cannot load, or a SID tune the player refuses (with the reason); a song cut short by the end of\n"
+     "the file; a missing picture, or one that is not 256 x 256; more than 100 songs (the rest are\n"
+     "ignored); a tag spelled across the end of a chunk, which the player reads as a chunk of its own.\n"
+     "Warnings: a module with an empty title (the window's title then ends in \"- \"); a SID tune with\n"
+     "several subsongs (only its start song plays); bytes between chunks that belong to no chunk;\n"
+     "and for a disk folder: a missing system.dat or one of the wrong size, more than 8 packages (the\n"
+     "strip scrolls), file names whose order is not what their numbers say (10 sorts before 2).\n"
+     "  -j, --json   one JSON object: the files, each with its problems and warnings",
+     checkCommand},
     {"extract", "znk extract [--force] FILE.znk DIR",
      "Writes the package's songs, picture and texts into DIR (made if missing):\n"
-     "  NN-title.ext   each song, byte for byte, NN its index from 00 and ext from its format (mod, s3m,\n"
-     "                 xm, it, sid); a song of no known format is NN-TAG.bin with its chunk tag\n"
-     "  picture.png    the label as stored (without the grooves the player draws), pure red as alpha 0\n"
-     "  text-N.txt     the text chunks in file order, N from 0\n"
-     "Existing files are not overwritten unless --force is given; on any failure nothing is written.",
+     "  NN-title.ext    each song, byte for byte as packed, NN its index counted from 00, ext from its format\n"
+     "                  (mod, s3m, xm, it, sid); a song of no known format is NN-TAG.bin with its tag\n"
+     "  NN-text-K.txt   the text chunks in file order, K counted from 0, NN the song each belongs to\n"
+     "  picture.png     the label as stored (without the grooves the player draws), pure red as alpha 0\n"
+     "  -f, --force     overwrite existing files; without it, nothing is written when one exists",
      extractCommand},
+    {"disk", "znk disk [--force] MANIFEST.toml DISK-FOLDER",
+     "Makes a whole disk folder from a manifest: the skin (a folder of the seven skin PNGs, or a\n"
+     "system.dat) and the packages in order, each with its label, songs and texts. Package files are\n"
+     "named N-FILE.znk, numbered from 1 with leading zeros as needed, so the player's name order is the\n"
+     "manifest's order. Relative paths are taken from the manifest's folder. Example:\n"
+     "\n"
+     "  skin = \"skin/\"                     # or \"system.dat\"\n"
+     "  [[package]]\n"
+     "  file = \"tracker-classics\"          # becomes 1-tracker-classics.znk\n"
+     "  label = \"labels/classics.png\"\n"
+     "  songs = [\"horizon.mod\", \"dojo.sid:3\"]\n"
+     "  texts = [\"credits.txt\", \"1:dojo-notes.txt\"]\n"
+     "\n"
+     "The manifest is TOML (tables, [[package]] arrays, strings and arrays of strings). The folder is\n"
+     "made under a temporary name and renamed when complete.\n"
+     "  -f, --force   replace DISK-FOLDER if it exists",
+     diskCommand},
     {"skin", "znk skin build DIR OUT.dat | znk skin extract [--force] system.dat DIR",
      "Builds the skin file from seven PNG files in DIR, or extracts them from one. The pictures and the\n"
      "sizes they must have:\n"
@@ -46,17 +89,33 @@ const Command commands[] = {
      "  left-arrow-on.png     20 x 45    the strip can scroll left\n"
      "In the six sprites pure red 0xFF0000 is transparent: alpha below 128 becomes pure red, and opaque\n"
      "pure red becomes 0xFE0000 so it stays visible. Extracting writes pure red as alpha 0.\n"
-     "build writes OUT.dat through a temporary file; extract refuses existing files unless --force.",
+     "build checks every picture and names each one that is missing or of the wrong size, then writes\n"
+     "OUT.dat through a temporary file; extract refuses existing files unless -f/--force.",
      skinCommand},
-    {"preview", "znk preview DISKDIR OUT.png [--open N] [--song K] [--strip-offset S] [--tick T]",
-     "Writes the 400 x 300 frame the player draws in DISKDIR (its system.dat and *.znk files) at the tick T\n"
-     "in milliseconds, after opening package N (default 0, the one start-up opens) and choosing its\n"
-     "song K (default 0), with the icon strip scrolled to S (default 0). No sound plays and no window\n"
-     "opens; the player's own start-up and frame composition draw it.",
+    {"template", "znk template [--songs N] [--force] OUT.png",
+     "Writes a 256 x 256 label template: the picture is the whole face of the record, drawn as a disc of\n"
+     "radius 128 (outside it is transparent). The spindle is marked at the centre, the band from radius\n"
+     "50 to 125 where the player draws one groove between each two songs is shaded, and the rings that\n"
+     "a package of N songs gets are drawn in it as the player draws them. Paint the label inside radius\n"
+     "50 and keep the grooves' band dark.\n"
+     "  -n, --songs N   the rings of N songs, 1 to 100 (default 4)\n"
+     "  -f, --force     overwrite OUT.png",
+     templateCommand},
+    {"preview", "znk preview DISK-FOLDER OUT.png|- [--open N] [--song K] [--strip-offset S] [--tick T]",
+     "Writes the 400 x 300 frame the player draws for DISK-FOLDER (its system.dat and *.znk files) at the\n"
+     "tick T in milliseconds, as a PNG file (- for stdout). No sound plays and no window opens; the\n"
+     "player's own start-up and frame composition draw it.\n"
+     "  -o, --open N          open package N, counted from 0 (default 0, the one start-up opens)\n"
+     "  -s, --song K          its song K, counted from 0 (default 0)\n"
+     "      --strip-offset S  the icon strip scrolled to S, counted from 0 (default 0)\n"
+     "  -t, --tick T          the tick in milliseconds (default 0)",
      previewCommand},
-    {"wav", "znk wav FILE.znk INDEX OUT.wav [--seconds S]",
-     "Renders song INDEX (from 0) of the package through the player's sound layer, offline, into a 16-bit\n"
-     "stereo WAV file at the mixing rate: S seconds (default 30). A progress bar shows on a terminal.",
+    {"wav", "znk wav FILE.znk INDEX OUT.wav|- [--seconds S]",
+     "Renders song INDEX (counted from 0) of the package through the player's sound layer, offline,\n"
+     "into a 16-bit stereo WAV file at the mixing rate, written as it renders. With - the WAV goes to\n"
+     "stdout with its sizes set to 0xFFFFFFFF, as streaming WAV writers do.\n"
+     "  -s, --seconds S   length in seconds, 1 to 3600 (default 30)\n"
+     "A progress bar shows on a terminal.",
      wavCommand},
     {"web-index", "znk web-index DISKDIR",
      "Writes DISKDIR/index.json, the list of the disk's files that the browser player fetches when it\n"
@@ -66,38 +125,39 @@ const Command commands[] = {
 };
 
 void usage(std::FILE* out) {
-  std::fprintf(out, "usage: znk COMMAND [ARGUMENTS]\n\ncommands:\n");
+  std::fprintf(out, "usage: znk [--version] [-q] COMMAND [ARGUMENTS]\n\ncommands:\n");
   for (const Command& c : commands) std::fprintf(out, "  %s\n", c.synopsis);
-  std::fprintf(out, "\n'znk COMMAND --help' describes one command.\n");
+  std::fprintf(out,
+               "\nPackages and songs are counted from 0; SID subsongs from 1.\n"
+               "'znk COMMAND --help' describes one command; -q/--quiet silences the reports.\n");
 }
 
 }  // namespace
+
+bool quiet = false;
+
+void say(const char* format, ...) {
+  if (quiet) return;
+  std::va_list values;
+  va_start(values, format);
+  std::vprintf(format, values);
+  va_end(values);
+}
+
+void printCommandHelp(const char* command) {
+  for (const Command& c : commands)
+    if (std::strcmp(c.name, command) == 0) std::printf("usage: %s\n\n%s\n", c.synopsis, c.help);
+}
 
 int fail(const std::string& what) {
   std::fprintf(stderr, "znk: %s\n", what.c_str());
   return 1;
 }
 
-bool forceAndOperands(const char* command, const Arguments& arguments, bool& force, Arguments& operands) {
+int forceAndOperands(const char* command, const Arguments& arguments, bool& force, Arguments& operands) {
   force = false;
-  operands.clear();
-  for (const std::string& a : arguments) {
-    if (a == "--force" || a == "-f") {
-      force = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      fail(std::string(command) + ": unknown option '" + a + "'");
-      return false;
-    } else {
-      operands.push_back(a);
-    }
-  }
-  return true;
-}
-
-bool wantsHelp(const Arguments& arguments) {
-  for (const std::string& a : arguments)
-    if (a == "--help" || a == "-h") return true;
-  return false;
+  return parseOptions(command, arguments, {{"force", 'f', false}}, [&](int, const char*) { return force = true; },
+                      operands);
 }
 
 bool parseNumber(const std::string& text, long long minimum, long long maximum, long long& value) {
@@ -111,20 +171,36 @@ bool parseNumber(const std::string& text, long long minimum, long long maximum, 
 }
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    usage(argc < 2 ? stderr : stdout);
-    return argc < 2 ? 2 : 0;
-  }
-  const Arguments arguments(argv + 2, argv + argc);
-  for (const Command& c : commands) {
-    if (std::strcmp(argv[1], c.name) != 0) continue;
-    if (wantsHelp(arguments)) {
-      std::printf("usage: %s\n\n%s\n", c.synopsis, c.help);
+  // The player's own code, run by preview and wav, names the tool in its messages.
+  messageName = "znk";
+  int first = 1;
+  // Options before the command: the ones that belong to znk as a whole.
+  for (; first < argc && argv[first][0] == '-'; ++first) {
+    const std::string a = argv[first];
+    if (a == "--version" || a == "-V") {
+      std::printf("znk %s\n", ZNK_VERSION);
       return 0;
     }
-    return c.run(arguments);
+    if (a == "--help" || a == "-h") {
+      usage(stdout);
+      return 0;
+    }
+    if (a == "--quiet" || a == "-q") {
+      quiet = true;
+      continue;
+    }
+    std::fprintf(stderr, "znk: unknown option '%s'\n", a.c_str());
+    usage(stderr);
+    return 2;
   }
-  std::fprintf(stderr, "znk: unknown command '%s'\n", argv[1]);
+  if (first == argc) {
+    usage(stderr);
+    return 2;
+  }
+  const Arguments arguments(argv + first + 1, argv + argc);
+  for (const Command& c : commands)
+    if (std::strcmp(argv[first], c.name) == 0) return c.run(arguments);
+  std::fprintf(stderr, "znk: unknown command '%s'\n", argv[first]);
   usage(stderr);
   return 2;
 }

@@ -18,6 +18,7 @@
 #include "app/shell.h"
 #include "audio/module_playback.h"
 #include "commands.h"
+#include "options.h"
 #include "data/catalog.h"
 #include "data/skin.h"
 #include "picture_pixels.h"
@@ -31,38 +32,27 @@ struct PreviewRequest {
   long long package = 0, song = 0, stripOffset = 0, tick = 0;
 };
 
-bool parseRequest(const Arguments& arguments, PreviewRequest& r, std::string& error) {
-  struct Option {
-    const char* name;
-    long long* value;
-  } options[] = {{"--open", &r.package}, {"--song", &r.song}, {"--strip-offset", &r.stripOffset}, {"--tick", &r.tick}};
-  std::vector<std::string> positional;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (a.size() < 2 || a[0] != '-') {
-      positional.push_back(a);
-      continue;
-    }
-    Option* option = nullptr;
-    for (Option& o : options)
-      if (a == o.name) option = &o;
-    if (!option) {
-      error = "preview: unknown option '" + a + "'";
-      return false;
-    }
-    const long long maximum = option->value == &r.tick ? 0xFFFFFFFFLL : 0x7FFFFFFFLL;
-    if (i + 1 == arguments.size() || !parseNumber(arguments[i + 1], 0, maximum, *option->value)) {
-      error = "preview: " + a + " needs a number from 0 to " + std::to_string(maximum);
-      return false;
-    }
-    ++i;
-  }
-  if (positional.size() != 2) {
-    error = "preview: name the disk's folder and the PNG file to write";
+bool parseRequest(const Arguments& arguments, PreviewRequest& r, int& status) {
+  constexpr int stripOffsetKey = 256;
+  Arguments operands;
+  status = parseOptions("preview", arguments,
+                        {{"open", 'o', true}, {"song", 's', true}, {"strip-offset", stripOffsetKey, true}, {"tick", 't', true}},
+                        [&](int key, const char* value) {
+                          long long* target = key == 'o' ? &r.package : key == 's' ? &r.song : key == 't' ? &r.tick : &r.stripOffset;
+                          const char* name = key == 'o' ? "--open" : key == 's' ? "--song" : key == 't' ? "--tick" : "--strip-offset";
+                          const long long maximum = key == 't' ? 0xFFFFFFFFLL : 0x7FFFFFFFLL;
+                          if (parseNumber(value, 0, maximum, *target)) return true;
+                          fail(std::string("preview: ") + name + " needs a number from 0 to " + std::to_string(maximum));
+                          return false;
+                        },
+                        operands);
+  if (status >= 0) return false;
+  if (operands.size() != 2) {
+    status = fail("preview: name the disk's folder and the PNG file to write (- for stdout)");
     return false;
   }
-  r.disk = positional[0];
-  r.output = positional[1];
+  r.disk = operands[0];
+  r.output = operands[1];
   return true;
 }
 
@@ -126,19 +116,29 @@ bool composePreview(const PreviewRequest& r, std::string& error) {
 
 int previewCommand(const Arguments& arguments) {
   PreviewRequest request;
-  std::string error;
-  if (!parseRequest(arguments, request, error)) return fail(error);
+  int status = -1;
+  if (!parseRequest(arguments, request, status)) return status;
 
   std::error_code code;
   const std::filesystem::path startFolder = std::filesystem::current_path(code);
   if (chdir(request.disk.c_str()) != 0) return fail(request.disk + ": cannot enter the folder: " + std::strerror(errno));
+  std::string error;
   const bool composed = composePreview(request, error);
   std::filesystem::current_path(startFolder, code);
   if (!composed) return fail(error);
 
   const PngImage frame = imageFromPixels(player.frameBuffer.pixels, frameWidth, frameHeight, PixelKey::Opaque);
-  if (!pngWrite(request.output, frame, PngChannels::Rgb, error)) return fail(request.output + ": " + error);
-  std::printf("%s: %s, song %lld, strip from %lld, tick %lld\n", request.output.c_str(), player.currentPackage->fileName,
-              request.song, request.stripOffset, request.tick);
+  const bool toStdout = request.output == "-";
+  if (toStdout) {
+    const std::vector<std::uint8_t> png = pngEncode(frame, PngChannels::Rgb);
+    if (std::fwrite(png.data(), 1, png.size(), stdout) != png.size() || std::fflush(stdout) != 0)
+      return fail(std::string("stdout: cannot write: ") + std::strerror(errno));
+  } else if (!pngWrite(request.output, frame, PngChannels::Rgb, error)) {
+    return fail(request.output + ": " + error);
+  }
+  if (!quiet)
+    std::fprintf(toStdout ? stderr : stdout, "%s: %s, song %lld, strip from %lld, tick %lld\n",
+                 toStdout ? "stdout" : request.output.c_str(), player.currentPackage->fileName, request.song,
+                 request.stripOffset, request.tick);
   return 0;
 }

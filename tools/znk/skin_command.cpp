@@ -10,6 +10,7 @@
 #include "file_io.h"
 #include "picture_pixels.h"
 #include "png_io.h"
+#include "skin_build.h"
 
 namespace {
 
@@ -44,17 +45,24 @@ std::string joinPath(const std::string& folder, const char* name) {
   return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-int buildSkin(const std::string& folder, const std::string& output) {
-  std::vector<std::uint8_t> skin(static_cast<std::size_t>(skinFileSize), 0);
-  std::string report;
+}  // namespace
+
+bool buildSkinBytes(const std::string& folder, std::vector<std::uint8_t>& skin, std::string& report,
+                    std::vector<std::string>& errors) {
+  skin.assign(static_cast<std::size_t>(skinFileSize), 0);
   for (const SkinPicture& s : skinPictures) {
     const std::string path = joinPath(folder, s.fileName);
     PngImage image;
     std::string error;
-    if (!pngRead(path, image, error)) return fail(path + ": " + error);
-    if (image.width != s.width || image.height != s.height)
-      return fail(path + ": " + std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels; it must be " +
-                  std::to_string(s.width) + " x " + std::to_string(s.height));
+    if (!pngRead(path, image, error)) {
+      errors.push_back(path + ": " + error);
+      continue;
+    }
+    if (image.width != s.width || image.height != s.height) {
+      errors.push_back(path + ": " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                       " pixels; it must be " + std::to_string(s.width) + " x " + std::to_string(s.height));
+      continue;
+    }
     int nudged = 0;
     const std::vector<std::uint32_t> pixels = pixelsFromImage(image, s.key, nudged);
     for (std::size_t i = 0; i < pixels.size(); ++i) putPixel(skin, static_cast<std::size_t>(s.offset) + i * 4, pixels[i]);
@@ -62,8 +70,21 @@ int buildSkin(const std::string& folder, const std::string& output) {
     if (nudged > 0) report += ", " + std::to_string(nudged) + " opaque pure red pixels made 0xFE0000";
     report += "\n";
   }
+  return errors.empty();
+}
+
+namespace {
+
+int buildSkin(const std::string& folder, const std::string& output) {
+  std::vector<std::uint8_t> skin;
+  std::string report;
+  std::vector<std::string> errors;
+  if (!buildSkinBytes(folder, skin, report, errors)) {
+    for (std::size_t i = 0; i + 1 < errors.size(); ++i) fail(errors[i]);
+    return fail(errors.back());
+  }
   if (!writeFileAtomically(output, skin)) return fail(output + ": cannot write: " + std::strerror(errno));
-  std::printf("%s:\n%s", output.c_str(), report.c_str());
+  say("%s:\n%s", output.c_str(), report.c_str());
   return 0;
 }
 
@@ -84,8 +105,8 @@ int extractSkin(const std::string& input, const std::string& folder, bool force)
     outputs.push_back({s.fileName, pngEncode(image, s.key == PixelKey::Keyed ? PngChannels::Rgba : PngChannels::Rgb)});
   }
   if (!writeOutputFiles(folder, outputs, force, error)) return fail(error);
-  std::printf("%s -> %s:\n", input.c_str(), folder.c_str());
-  for (const SkinPicture& s : skinPictures) std::printf("  %s  %d x %d\n", s.fileName, s.width, s.height);
+  say("%s -> %s:\n", input.c_str(), folder.c_str());
+  for (const SkinPicture& s : skinPictures) say("  %s  %d x %d\n", s.fileName, s.width, s.height);
   return 0;
 }
 
@@ -94,7 +115,7 @@ int extractSkin(const std::string& input, const std::string& folder, bool force)
 int skinCommand(const Arguments& arguments) {
   bool force = false;
   Arguments positional;
-  if (!forceAndOperands("skin", arguments, force, positional)) return 1;
+  if (const int parsed = forceAndOperands("skin", arguments, force, positional); parsed >= 0) return parsed;
   if (positional.size() == 3 && positional[0] == "build") return buildSkin(positional[1], positional[2]);
   if (positional.size() == 3 && positional[0] == "extract") return extractSkin(positional[1], positional[2], force);
   return fail("skin: use 'znk skin build DIR OUT.dat' or 'znk skin extract system.dat DIR'");

@@ -2,11 +2,13 @@
 //
 // The song goes the player's own way: the package is opened with openPackage and the song started
 // with playSong (a module through "temp.mod", a SID tune through its polled stream), while the
-// sound layer's offline driver mixes exactly as many frames as are asked of it. Playback writes
+// sound layer's offline driver mixes exactly as many frames as are asked of it, block by block into
+// the output as they are mixed (the sizes in the header are patched at the end). Playback writes
 // "temp.mod" into the working folder, so the command works in a temporary folder of its own.
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +23,11 @@
 #include "audio/sid_playback.h"
 #include "commands.h"
 #include "data/catalog.h"
-#include "data/package_writer.h"
+#include "options.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "streamed_output.h"
 
 namespace fs = std::filesystem;
 
@@ -39,79 +42,62 @@ struct WavRequest {
   long long song = 0, seconds = defaultSeconds;
 };
 
-bool parseRequest(const Arguments& arguments, WavRequest& r, std::string& error) {
-  std::vector<std::string> positional;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (a == "--seconds") {
-      if (i + 1 == arguments.size() || !parseNumber(arguments[i + 1], 1, maximumSeconds, r.seconds)) {
-        error = "wav: --seconds needs a number from 1 to " + std::to_string(maximumSeconds);
-        return false;
-      }
-      ++i;
-    } else if (a.size() > 1 && a[0] == '-') {
-      error = "wav: unknown option '" + a + "'";
-      return false;
-    } else {
-      positional.push_back(a);
-    }
-  }
-  if (positional.size() != 3 || !parseNumber(positional[1], 0, packageMaxSongs - 1, r.song)) {
-    error = "wav: name a package, the index of its song (from 0) and the WAV file to write";
+bool parseRequest(const Arguments& arguments, WavRequest& r, int& status) {
+  Arguments operands;
+  status = parseOptions("wav", arguments, {{"seconds", 's', true}}, [&](int, const char* value) {
+    if (parseNumber(value, 1, maximumSeconds, r.seconds)) return true;
+    fail("wav: --seconds needs a number from 1 to " + std::to_string(maximumSeconds));
+    return false;
+  }, operands);
+  if (status >= 0) return false;
+  if (operands.size() != 3 || !parseNumber(operands[1], 0, packageMaxSongs - 1, r.song)) {
+    status = fail("wav: name a package, the index of its song (counted from 0) and the WAV file to write (- for stdout)");
     return false;
   }
-  r.package = positional[0];
-  r.output = positional[2];
+  r.package = operands[0];
+  r.output = operands[2];
   return true;
 }
 
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
+void put16(std::uint8_t* out, std::uint32_t v) {
+  out[0] = static_cast<std::uint8_t>(v);
+  out[1] = static_cast<std::uint8_t>(v >> 8);
 }
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void put32(std::uint8_t* out, std::uint32_t v) {
   put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
+  put16(out + 2, v >> 16);
 }
 
-// A canonical 44-byte header for 16-bit stereo PCM, then the samples as they are in memory.
-std::vector<std::uint8_t> wavFile(const std::vector<std::int16_t>& samples, std::uint32_t rate) {
-  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-  std::vector<std::uint8_t> out;
-  out.reserve(44 + dataBytes);
-  const auto tag = [&out](const char* t) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
-  };
-  tag("RIFF");
-  put32(out, 36 + dataBytes);
-  tag("WAVE");
-  tag("fmt ");
-  put32(out, 16);
-  put16(out, 1);  // PCM
-  put16(out, 2);
-  put32(out, rate);
-  put32(out, rate * 4);
-  put16(out, 4);
-  put16(out, 16);
-  tag("data");
-  put32(out, dataBytes);
-  for (std::int16_t s : samples) put16(out, static_cast<std::uint16_t>(s));
-  return out;
+// A canonical 44-byte header for 16-bit stereo PCM. The sizes are those of the whole render, or
+// 0xFFFFFFFF for a stream whose length a reader must not rely on.
+void wavHeader(std::uint8_t* out, std::uint32_t rate, std::uint32_t dataBytes, bool streaming) {
+  std::memcpy(out, "RIFF", 4);
+  put32(out + 4, streaming ? 0xFFFFFFFFu : 36 + dataBytes);
+  std::memcpy(out + 8, "WAVEfmt ", 8);
+  put32(out + 16, 16);
+  put16(out + 20, 1);  // PCM
+  put16(out + 22, 2);
+  put32(out + 24, rate);
+  put32(out + 28, rate * 4);
+  put16(out + 32, 4);
+  put16(out + 34, 16);
+  std::memcpy(out + 36, "data", 4);
+  put32(out + 40, streaming ? 0xFFFFFFFFu : dataBytes);
 }
 
 // Redrawn in place on the terminal; the line is finished once the song is rendered, before the summary.
-void drawProgress(long long done, long long total) {
+void drawProgress(std::FILE* terminal, long long done, long long total) {
   constexpr int width = 40;
   const int filled = static_cast<int>(done * width / total);
-  std::printf("\r[%.*s%*s] %3lld%%", filled, "########################################", width - filled, "",
-              done * 100 / total);
-  if (done == total) std::putchar('\n');
-  std::fflush(stdout);
+  std::fprintf(terminal, "\r[%.*s%*s] %3lld%%", filled, "########################################", width - filled, "",
+               done * 100 / total);
+  if (done == total) std::fputc('\n', terminal);
+  std::fflush(terminal);
 }
 
-// Plays the song through the sound layer, in the working folder, and collects r.seconds of it.
-bool render(const WavRequest& r, std::vector<std::int16_t>& samples,
-            std::uint32_t& rate, std::string& error) {
+// Plays the song through the sound layer, in the working folder, and writes r.seconds of it to the
+// output block by block as it renders: memory stays the same whatever the length.
+bool render(const WavRequest& r, StreamedOutput& output, std::uint32_t& rate, std::string& error) {
   resetPlayerState();
   scriptedReset();
   player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "ZUNK! Musicdisk", windowProc);
@@ -123,7 +109,7 @@ bool render(const WavRequest& r, std::vector<std::int16_t>& samples,
   const Package& package = player.catalog.packages.front();
   if (r.song >= package.songCount) {
     error = r.package + ": song " + std::to_string(r.song) + ": the package has " + std::to_string(package.songCount) +
-            " song" + (package.songCount == 1 ? "" : "s");
+            " song" + (package.songCount == 1 ? "" : "s") + ", counted from 0";
     MIDASclose();
     return false;
   }
@@ -137,20 +123,39 @@ bool render(const WavRequest& r, std::vector<std::int16_t>& samples,
     return false;
   }
 
+  // The header's sizes are written as 0 and patched with what was written once the render ends; a
+  // stream to stdout cannot be patched and says 0xFFFFFFFF instead.
   const long long frames = r.seconds * player.mixRate;
-  samples.resize(static_cast<std::size_t>(frames) * 2);
-  // A bar only for a person watching: stdout taken into a file or a pipe gets the summary alone.
-  const bool progress = isatty(fileno(stdout)) != 0;
-  for (long long done = 0; done < frames;) {
+  std::uint8_t header[44];
+  wavHeader(header, rate, 0, output.toStdout());
+  bool written = output.write(header, sizeof header);
+  std::uint32_t dataBytes = 0;
+  // A bar only for a person watching, on stderr when the WAV itself goes to stdout.
+  std::FILE* terminal = output.toStdout() ? stderr : stdout;
+  const bool progress = !quiet && isatty(fileno(terminal)) != 0;
+  static std::int16_t block[blockFrames * 2];
+  static std::uint8_t bytes[blockFrames * 4];
+  for (long long done = 0; written && done < frames;) {
     pumpSidStream();
     const int n = static_cast<int>(std::min<long long>(blockFrames, frames - done));
-    soundRenderOffline(samples.data() + done * 2, n);
+    soundRenderOffline(block, n);
+    for (int i = 0; i < n * 2; ++i) put16(bytes + i * 2, static_cast<std::uint16_t>(block[i]));
+    written = output.write(bytes, static_cast<std::size_t>(n) * 4);
+    dataBytes += static_cast<std::uint32_t>(n) * 4;
     done += n;
-    if (progress && (done % (blockFrames * 64) < blockFrames || done == frames)) drawProgress(done, frames);
+    if (progress && (done % (blockFrames * 64) < blockFrames || done == frames)) drawProgress(terminal, done, frames);
   }
   stopPlayback();
   MIDASstopBackgroundPlay();
   MIDASclose();
+  if (written && !output.toStdout()) {
+    wavHeader(header, rate, dataBytes, false);
+    written = output.patch(0, header, sizeof header);
+  }
+  if (!written) {
+    error = (output.toStdout() ? std::string("stdout") : r.output) + ": cannot write: " + std::strerror(errno);
+    return false;
+  }
   return true;
 }
 
@@ -158,11 +163,19 @@ bool render(const WavRequest& r, std::vector<std::int16_t>& samples,
 
 int wavCommand(const Arguments& arguments) {
   WavRequest request;
-  std::string error;
-  if (!parseRequest(arguments, request, error)) return fail(error);
+  int status = -1;
+  if (!parseRequest(arguments, request, status)) return status;
   std::error_code code;
   const fs::path package = fs::absolute(request.package, code);
   if (!fs::is_regular_file(package, code)) return fail(request.package + ": not a package file one can read");
+  if (request.output != "-" && fs::equivalent(package, request.output, code))
+    return fail(request.output + ": is the package itself; choose another file for the WAV");
+
+  StreamedOutput output;
+  std::string error;
+  if (!output.open(request.output, error)) return fail(error);
+  // A reader that stops early closes the pipe: the write fails and the render ends cleanly.
+  if (output.toStdout()) std::signal(SIGPIPE, SIG_IGN);
 
   // A folder of our own for "temp.mod"; the package is reached through a link in it.
   char pattern[] = "/tmp/znk-wav-XXXXXX";
@@ -173,17 +186,21 @@ int wavCommand(const Arguments& arguments) {
   fs::create_symlink(package, work / "package.znk", prepared);
   if (!prepared) fs::current_path(work, prepared);
 
-  std::vector<std::int16_t> samples;
   std::uint32_t rate = 0;
-  const bool rendered = !prepared && render(request, samples, rate, error);
+  const bool rendered = !prepared && render(request, output, rate, error);
   if (prepared) error = std::string("cannot prepare a temporary folder: ") + prepared.message();
   fs::current_path(startFolder, code);
   fs::remove_all(work, code);
   if (!rendered) return fail(error);
+  if (!output.commit(error)) return fail(error);
 
-  if (!writeFileAtomically(request.output, wavFile(samples, rate)))
-    return fail(request.output + ": cannot write: " + std::strerror(errno));
-  std::printf("%s: %lld second%s at %u Hz of song %lld, %s\n", request.output.c_str(), request.seconds,
-              request.seconds == 1 ? "" : "s", rate, request.song, scriptedTitle().c_str());
+  const std::string summary = (output.toStdout() ? std::string("stdout") : request.output) + ": " + std::to_string(request.seconds) + " second" +
+                              (request.seconds == 1 ? "" : "s") + " at " + std::to_string(rate) + " Hz of song " +
+                              std::to_string(request.song) + ", " + scriptedTitle() + "\n";
+  if (output.toStdout()) {
+    if (!quiet) std::fputs(summary.c_str(), stderr);
+  } else {
+    say("%s", summary.c_str());
+  }
   return 0;
 }
