@@ -302,5 +302,8 @@ const ZunkPage = (() => {
   }
 
   boot().catch((e) => fail(e.message || String(e)));
-  return { setTitle, present, ended, stopped, audioRate, audioAttach, capture, state };
+  // The names in the working folder of the program, as it sees them.
+  function zunkFiles() { return zunk.FS.readdir('.').filter((n) => n !== '.' && n !== '..'); }
+
+  return { setTitle, present, ended, stopped, audioRate, audioAttach, capture, zunkFiles, state };
 })();

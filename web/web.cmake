@@ -1,8 +1,8 @@
 # The browser build, included by the top-level CMakeLists.txt under emcmake. ZUNK_WEB_DEPS is the
-# prefix scripts/web-deps prints. Everything is compiled with -pthread (the mixer's thread, the
+# prefix scripts/web-deps prints (libopenmpt); libsidplay1 is built here as in every other build. Everything is compiled with -pthread (the mixer's thread, the
 # No-sound thread) and -fexceptions (libopenmpt reports a bad module by throwing).
 set(ZUNK_WEB_DEPS "" CACHE PATH "libopenmpt and libsidplay1 built to WebAssembly (scripts/web-deps)")
-if(NOT EXISTS "${ZUNK_WEB_DEPS}/lib/libopenmpt.a" OR NOT EXISTS "${ZUNK_WEB_DEPS}/lib/libsidplay.a")
+if(NOT EXISTS "${ZUNK_WEB_DEPS}/lib/libopenmpt.a")
   message(FATAL_ERROR "ZUNK_WEB_DEPS must name the prefix scripts/web-deps prints")
 endif()
 add_compile_options(-pthread -fexceptions)
@@ -11,10 +11,9 @@ add_link_options(-pthread -fexceptions)
 add_library(PkgConfig::OPENMPT INTERFACE IMPORTED)
 target_include_directories(PkgConfig::OPENMPT INTERFACE "${ZUNK_WEB_DEPS}/include")
 target_link_libraries(PkgConfig::OPENMPT INTERFACE "${ZUNK_WEB_DEPS}/lib/libopenmpt.a")
-set(SIDPLAY_LIBRARY "${ZUNK_WEB_DEPS}/lib/libsidplay.a")
-set(SIDPLAY_INCLUDE_DIR "${ZUNK_WEB_DEPS}/include")
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
+add_subdirectory(third_party/libsidplay)
 
 add_subdirectory(src)
 

@@ -7,6 +7,7 @@
 // Exported to the page (zunk.js): zunkStart(answer), zunkStop(), zunkPointer(kind, x, y),
 // zunkVisibility(hidden).
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -31,11 +32,12 @@ namespace {
 // A frame callback takes the passes its queued messages need, one message a pass, up to this many;
 // moves already fold into one (window_web.cpp), so only a burst of presses gets this far.
 constexpr int maxPassesPerFrame = 8;
-// A hidden page gets no animation frames; timers still run (at the browser's pace), and the title
-// scrolls and a SID tune is fed from them.
+// A hidden page gets no animation frames, so the frame callback waits; a timer runs the passes then
+// (at the pace the browser allows a hidden page), and the title scrolls and a SID tune is fed.
 constexpr int hiddenPassMs = 16;
 
 bool running = false;
+long hiddenTimer = 0;
 
 // The player's start-up, one pass and shutdown, as the desktop's playerMain runs them in its loop.
 // To be replaced by app/shell's startUp(options), runPass() and shutDown() once the loop is split
@@ -86,8 +88,14 @@ std::int32_t webShutDown() {
 EM_JS(void, pageStopped, (int status), { ZunkPage.stopped(status); });
 // clang-format on
 
+void stopHiddenTimer() {
+  if (hiddenTimer != 0) emscripten_clear_interval(hiddenTimer);
+  hiddenTimer = 0;
+}
+
 void finish() {
   running = false;
+  stopHiddenTimer();
   emscripten_cancel_main_loop();
   pageStopped(webShutDown());
 }
@@ -100,6 +108,10 @@ void frame() {
     }
     if (webWindowPendingMessages() == 0) return;
   }
+}
+
+void hiddenPass(void*) {
+  if (running) frame();
 }
 
 }  // namespace
@@ -133,10 +145,8 @@ EMSCRIPTEN_KEEPALIVE void zunkPointer(int kind, int x, int y) {
 EMSCRIPTEN_KEEPALIVE void zunkVisibility(int hidden) {
   if (!running) return;
   webWindowVisibility(hidden != 0);
-  if (hidden)
-    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, hiddenPassMs);
-  else
-    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  stopHiddenTimer();
+  if (hidden) hiddenTimer = emscripten_set_interval(hiddenPass, hiddenPassMs, nullptr);
 }
 
 }  // extern "C"

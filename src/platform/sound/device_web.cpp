@@ -59,8 +59,9 @@ void run() {
   }
 }
 
+// Without the page (the unit tests under node) there is no output to open.
 // clang-format off
-EM_JS(int, pageAudioRate, (), { return ZunkPage.audioRate(); });
+EM_JS(int, pageAudioRate, (), { return typeof ZunkPage === 'undefined' ? 0 : ZunkPage.audioRate(); });
 EM_JS(void, pageAudioAttach, (const void* shared, int frames), { ZunkPage.audioAttach(shared, frames); });
 // clang-format on
 
