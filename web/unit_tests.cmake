@@ -25,9 +25,10 @@ foreach(source ${unit_sources})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE zunk_test_support zunk_core zunk_window_scripted zunk_sound
-                        PkgConfig::OPENMPT GTest::gtest_main GTest::gmock)
+                        zunk_display_scale PkgConfig::OPENMPT GTest::gtest_main GTest::gmock)
   target_link_options(${name} PRIVATE -sPROXY_TO_PTHREAD=1 -sEXIT_RUNTIME=1 -sNODERAWFS=1
                       -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sPTHREAD_POOL_SIZE=8 -sENVIRONMENT=node,worker)
+  target_compile_definitions(${name} PRIVATE ZUNK_PROJECT_VERSION="${PROJECT_VERSION}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(zunk_web_unit_tests ${name})
 endforeach()

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/player_state.h"
+#include "app/keys.h"
 #include "app/shell.h"
 #include "audio/module_playback.h"
+#include "state/player_state.h"
 
 namespace {
 
@@ -143,6 +144,9 @@ std::int32_t windowProc(WindowHandle window, std::uint32_t message, std::uintptr
         release(player.mouseX, player.mouseY);
       return 1;
     }
+    case WM_KEYDOWN:
+      pressKey(static_cast<std::uint32_t>(wParam), lParam);
+      return 1;
     default:
       return windowDefaultProcedure(window, message, wParam, lParam);
   }

@@ -1,5 +1,5 @@
-// The window procedure: pointer controls (knob, tonearm, strip arrows, icon drag), activation and
-// destruction of the window.
+// The window procedure: pointer controls (knob, tonearm, strip arrows, icon drag), the keys
+// (app/keys.h), activation and destruction of the window.
 //
 // Every message it handles returns 1; the rest go to the default handling.
 #pragma once

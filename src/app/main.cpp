@@ -1,3 +1,27 @@
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "app/command_line.h"
+#include "app/player_icon.h"
 #include "app/shell.h"
 
-int main() { return playerMain(); }
+int main(int argc, char** argv) {
+  CommandLine line = parseCommandLine(argc, argv);
+  if (!line.run) return line.exitStatus;
+  line.options.icon = playerIcon;
+  line.options.iconSize = playerIconSize;
+  // The disk is read from, and temp.mod written to, the working folder: a folder given on the
+  // command line plays as if the player had been started in it.
+  if (!line.options.folder.empty()) {
+    std::error_code error;
+    std::filesystem::current_path(line.options.folder, error);
+    if (error) {
+      std::fprintf(stderr, "zunk: %s: cannot enter the folder (%s)\n", line.options.folder.c_str(),
+                   error.message().c_str());
+      return 2;
+    }
+  }
+  return playerMain(line.options);
+}

@@ -23,6 +23,10 @@ struct SoundCounters {
   std::uint64_t framesMixed = 0;
 };
 
+// Answers the set-up dialog as ZUNK_SOUND_SETUP does (default, nosound, cancel, device:NAME), and
+// wins over it; null or "" leaves the answer to the environment or the dialog again.
+void soundAnswerSetup(const char* answer);
+
 // Takes effect at the next MIDASstartup; stays chosen until soundReset.
 void soundUseOfflineDriver(int mixRate = 44100);
 // The player's sound start-up on the offline driver: soundUseOfflineDriver, MIDASstartup,

@@ -13,19 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/controls.h"
-#include "app/player_state.h"
-#include "app/scene.h"
+#include "app/command_line.h"
 #include "app/shell.h"
-#include "audio/module_playback.h"
-#include "audio/sid_playback.h"
-#include "data/catalog.h"
-#include "data/skin.h"
-#include "platform/module_file.h"
-#include "platform/sound.h"
-#include "platform/sound/setup_dialog.h"
-#include "platform/window.h"
 #include "platform/window_web.h"
+#include "state/player_state.h"
 
 namespace {
 
@@ -38,51 +29,6 @@ constexpr int hiddenPassMs = 16;
 
 bool running = false;
 long hiddenTimer = 0;
-
-// The player's start-up, one pass and shutdown, as the desktop's playerMain runs them in its loop.
-// To be replaced by app/shell's startUp(options), runPass() and shutDown() once the loop is split
-// into them there.
-WindowMessage passMessage;
-
-void webStartUp() {
-  std::int32_t screenWidth = 0, screenHeight = 0;
-  windowScreenSize(&screenWidth, &screenHeight);
-  player.mainWindow = windowCreate(centredClientRect(screenWidth, screenHeight), "ZUNK! Musicdisk", windowProc);
-  windowShow(player.mainWindow);
-  loadSkin();
-  scanPackages();
-  setWindowTitle("Sound Setup In Progress...");
-  MIDASstartup();
-  if (!MIDASconfig()) windowExitProcess(0);
-  MIDASinit();
-  player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
-  MIDASstartBackgroundPlay(0);
-  setWindowTitle("ZUNK! Musicdisk");
-  openPackage(0);
-}
-
-bool webRunPass() {
-  if (windowPeekMessage(&passMessage)) {
-    if (passMessage.message == WM_QUIT) return false;
-    windowDispatchMessage(passMessage);
-  }
-  pumpSidStream();
-  if (player.minimized != 0) {
-    scrollMarquee();
-  } else if (player.currentPackage) {
-    composeFrame();
-    windowPresent(player.mainWindow, player.frameBuffer.pixels, 0, 0);
-  }
-  return true;
-}
-
-std::int32_t webShutDown() {
-  stopPlayback();
-  MIDASstopBackgroundPlay();
-  MIDASclose();
-  moduleFileRemove();
-  return static_cast<std::int32_t>(passMessage.wParam);
-}
 
 // clang-format off
 EM_JS(void, pageStopped, (int status), { ZunkPage.stopped(status); });
@@ -97,12 +43,12 @@ void finish() {
   running = false;
   stopHiddenTimer();
   emscripten_cancel_main_loop();
-  pageStopped(webShutDown());
+  pageStopped(shutDown());
 }
 
 void frame() {
   for (int pass = 0; pass < maxPassesPerFrame; ++pass) {
-    if (!webRunPass()) {
+    if (!runPass()) {
       finish();
       return;
     }
@@ -118,13 +64,15 @@ void hiddenPass(void*) {
 
 extern "C" {
 
-// `answer` is the overlay's: 0 Cancel, 1 No sound, 2 the output. A cancelled set-up ends the program
-// here, as on the desktop (windowExitProcess unwinds to the page).
+// `answer` is the overlay's, or the page's ?sound=, as the desktop's --sound takes it: 0 cancel,
+// 1 nosound, 2 default. A cancelled set-up ends the program here, as on the desktop
+// (windowExitProcess unwinds to the page).
 EMSCRIPTEN_KEEPALIVE void zunkStart(int answer) {
   if (running) return;
-  setupDialogAnswered(answer == 2 ? SetupAnswer::Device : answer == 1 ? SetupAnswer::NoSound : SetupAnswer::Cancel);
+  PlayerOptions options;
+  options.soundAnswer = answer == 2 ? "default" : answer == 1 ? "nosound" : "cancel";
   resetPlayerState();
-  webStartUp();
+  startUp(options);
   running = true;
   emscripten_set_main_loop(frame, 0, 0);
 }
@@ -133,7 +81,7 @@ EMSCRIPTEN_KEEPALIVE void zunkStop() {
   if (!running) return;
   webWindowClose();
   // The window's destruction queued the quit message; the passes take what is left before it.
-  while (webRunPass()) {
+  while (runPass()) {
   }
   finish();
 }

@@ -23,6 +23,9 @@ struct ScriptedState {
   std::vector<std::string> titles;
   std::vector<std::uint32_t> lastFrame;
   std::int64_t presents = 0;
+  bool presentsFail = false;
+  std::int32_t requestedScale = 0;
+  std::vector<std::uint32_t> icon;
   std::int64_t peeks = 0;
 };
 
@@ -53,6 +56,8 @@ void scriptedPointer(std::uint32_t message, int x, int y) {
                                                        (static_cast<std::uint32_t>(x) & 0xFFFF)));
 }
 
+void scriptedKey(std::uint32_t virtualKey, std::intptr_t modifiers) { scriptedPost(WM_KEYDOWN, virtualKey, modifiers); }
+
 void scriptedActivate(bool minimized) {
   scriptedPost(WM_ACTIVATE, minimized ? (std::uintptr_t{1} << 16) : 1, 0);
 }
@@ -69,6 +74,9 @@ void scriptedOnTitle(std::function<void(const std::string&)> observer) { scripte
 void scriptedSetTick(std::uint32_t tick) { scripted().tick = tick; }
 void scriptedAdvanceTick(std::uint32_t milliseconds) { scripted().tick += milliseconds; }
 void scriptedSetTickStep(std::uint32_t milliseconds) { scripted().tickStep = milliseconds; }
+void scriptedFailPresents(bool fail) { scripted().presentsFail = fail; }
+std::int32_t scriptedRequestedScale() { return scripted().requestedScale; }
+const std::vector<std::uint32_t>& scriptedIcon() { return scripted().icon; }
 bool scriptedWindowExists() { return scripted().created && !scripted().window.destroyed; }
 ClientRect scriptedWindowRect() { return scripted().window.client; }
 const std::vector<std::string>& scriptedTitles() { return scripted().titles; }
@@ -76,6 +84,14 @@ std::string scriptedTitle() { return scripted().titles.empty() ? std::string() :
 std::int64_t scriptedPresentCount() { return scripted().presents; }
 std::int64_t scriptedPeekCount() { return scripted().peeks; }
 const std::vector<std::uint32_t>& scriptedLastFrame() { return scripted().lastFrame; }
+
+void windowSetScale(std::int32_t scale) { scripted().requestedScale = scale >= 1 && scale <= 8 ? scale : 0; }
+std::int32_t windowScale() { return scripted().requestedScale != 0 ? scripted().requestedScale : 1; }
+
+void windowSetIcon(WindowHandle window, const std::uint32_t* pixels, std::int32_t size) {
+  if (!window || !pixels || size <= 0) return;
+  scripted().icon.assign(pixels, pixels + static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+}
 
 void windowScreenSize(std::int32_t* width, std::int32_t* height) {
   *width = scripted().screenWidth;
@@ -128,11 +144,12 @@ void windowPostQuitMessage(std::int32_t exitCode) {
   scriptedPost(WM_QUIT, static_cast<std::uintptr_t>(exitCode), 0);
 }
 
-void windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t, std::int32_t) {
-  if (!window || window->destroyed) return;
+bool windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t, std::int32_t) {
   ScriptedState& s = scripted();
+  if (!window || window->destroyed || s.presentsFail) return false;
   s.lastFrame.assign(frame, frame + 400 * 300);
   ++s.presents;
+  return true;
 }
 
 std::uint32_t windowTickCount() {

@@ -25,6 +25,8 @@ void scriptedSetScreenSize(std::int32_t width, std::int32_t height);
 // Queues a message for the window, in order behind those already queued.
 void scriptedPost(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 void scriptedPointer(std::uint32_t message, int x, int y);
+// A key pressed (WM_KEYDOWN) with the modifiers held (KEY_SHIFT, KEY_CONTROL, KEY_ALT).
+void scriptedKey(std::uint32_t virtualKey, std::intptr_t modifiers = 0);
 // An activation as the window system sends it on minimise (true) and restore (false).
 void scriptedActivate(bool minimized);
 // The user closes the window: it is destroyed, which delivers WM_DESTROY at once.
@@ -43,6 +45,13 @@ void scriptedSetTickStep(std::uint32_t milliseconds);
 
 // Called as each directory search begins, before it looks at the folder (tests change files here).
 extern void (*directorySearchStarting)();
+
+// From now on windowPresent fails (true) or works (false), as on a surface that is not 32 bits.
+void scriptedFailPresents(bool fail);
+// The scale the program set (0: left to the backend, which then answers 1).
+std::int32_t scriptedRequestedScale();
+// The icon the program set, size x size pixels; empty before it is set.
+const std::vector<std::uint32_t>& scriptedIcon();
 
 bool scriptedWindowExists();
 ClientRect scriptedWindowRect();

@@ -1,9 +1,10 @@
 // SDL2 window backend: the player's one window on a real display.
 //
-// Contract notes (see window.h): the pointer is never captured, so pointer events outside the
-// client area (X11 delivers them during a press) are dropped; focus, minimise and restore become
-// WM_ACTIVATE; a close request (the close box, SIGTERM, SIGINT, SIGHUP, SIGQUIT) destroys the window
-// and delivers WM_DESTROY at once.
+// Contract notes (see window.h, which also says what each call does when it fails): the pointer is
+// never captured, so pointer events outside the client area (X11 delivers them during a press) are
+// dropped; focus, minimise and restore become WM_ACTIVATE; a close request (the close box, SIGTERM,
+// SIGINT, SIGHUP, SIGQUIT) destroys the window and delivers WM_DESTROY at once. At scale N the window is 400N x 300N, the frame is enlarged into
+// it, and pointer positions are divided by N.
 #include <SDL.h>
 
 #include <cstdio>
@@ -11,8 +12,11 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/display_scale.h"
+#include "platform/frame_scale.h"
 #include "platform/quit_signals.h"
 #include "platform/window.h"
+#include "platform/x11_resources.h"
 
 struct WindowRecord {
   SDL_Window* sdlWindow = nullptr;
@@ -28,6 +32,9 @@ namespace {
 WindowRecord theWindow;
 std::deque<WindowMessage> posted;
 bool videoReady = false;
+std::int32_t requestedScale = 0;
+std::int32_t scale = 1;
+bool scaleDecided = false;
 
 void ensureVideo() {
   if (videoReady) return;
@@ -63,7 +70,46 @@ std::intptr_t packPoint(int x, int y) {
                                     (static_cast<std::uint32_t>(x) & 0xFFFF));
 }
 
-bool insideClient(int x, int y) { return x >= 0 && y >= 0 && x < 400 && y < 300; }
+bool insideClient(int x, int y) { return x >= 0 && y >= 0 && x < 400 * scale && y < 300 * scale; }
+
+// Screen pixels of the client area to frame pixels.
+std::intptr_t packFramePoint(int x, int y) { return packPoint(x / scale, y / scale); }
+
+std::int32_t chooseScale() {
+  SDL_DisplayMode mode;
+  DesktopHints hints;
+  hints.gdkScale = SDL_getenv("GDK_SCALE");
+  hints.qtScaleFactor = SDL_getenv("QT_SCALE_FACTOR");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0) hints.xftDpi = x11XftDpi();
+  hints.screenHeight = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : 300;
+  return displayScale(hints);
+}
+
+// The keys that have a virtual-key code; 0 for the rest, which are not sent.
+std::uint32_t virtualKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint32_t>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<std::uint32_t>('0' + (key - SDLK_0));
+  switch (key) {
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    default: return 0;
+  }
+}
+
+std::intptr_t keyFlags(const SDL_KeyboardEvent& key) {
+  std::intptr_t flags = 0;
+  if (key.keysym.mod & KMOD_SHIFT) flags |= KEY_SHIFT;
+  if (key.keysym.mod & KMOD_CTRL) flags |= KEY_CONTROL;
+  if (key.keysym.mod & KMOD_ALT) flags |= KEY_ALT;
+  if (key.repeat) flags |= KEY_REPEATED;
+  return flags;
+}
 
 std::uintptr_t activationParam(bool active, bool minimized) {
   return (active ? 1u : 0u) | (static_cast<std::uintptr_t>(minimized ? 1 : 0) << 16);
@@ -122,20 +168,42 @@ bool translate(const SDL_Event& event, WindowMessage* message) {
     case SDL_MOUSEMOTION:
       if (!insideClient(event.motion.x, event.motion.y)) return false;
       message->message = WM_MOUSEMOVE;
-      message->lParam = packPoint(event.motion.x, event.motion.y);
+      message->lParam = packFramePoint(event.motion.x, event.motion.y);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (event.button.button != SDL_BUTTON_LEFT || !insideClient(event.button.x, event.button.y)) return false;
       message->message = event.type == SDL_MOUSEBUTTONDOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-      message->lParam = packPoint(event.button.x, event.button.y);
+      message->lParam = packFramePoint(event.button.x, event.button.y);
       return true;
+    case SDL_KEYDOWN: {
+      const std::uint32_t code = virtualKey(event.key.keysym.sym);
+      if (code == 0) return false;
+      message->message = WM_KEYDOWN;
+      message->wParam = code;
+      message->lParam = keyFlags(event.key);
+      return true;
+    }
     default:
       return false;
   }
 }
 
 }  // namespace
+
+void windowSetScale(std::int32_t n) {
+  requestedScale = n >= 1 && n <= displayScaleLargest ? n : 0;
+  scaleDecided = false;
+}
+
+std::int32_t windowScale() {
+  if (!scaleDecided) {
+    ensureVideo();
+    scale = requestedScale != 0 ? requestedScale : chooseScale();
+    scaleDecided = true;
+  }
+  return scale;
+}
 
 void windowScreenSize(std::int32_t* width, std::int32_t* height) {
   ensureVideo();
@@ -144,6 +212,8 @@ void windowScreenSize(std::int32_t* width, std::int32_t* height) {
     *width = mode.w;
     *height = mode.h;
   } else {
+    std::fprintf(stderr, "zunk: the screen's size is unknown (%s); the window goes to its top-left corner\n",
+                 SDL_GetError());
     *width = 400;
     *height = 300;
   }
@@ -151,6 +221,7 @@ void windowScreenSize(std::int32_t* width, std::int32_t* height) {
 
 WindowHandle windowCreate(const ClientRect& client, const char* title, WindowProcedure procedure) {
   ensureVideo();
+  windowScale();
   theWindow.procedure = procedure;
   theWindow.client = client;
   theWindow.sdlWindow = SDL_CreateWindow(title, client.left, client.top, client.right - client.left,
@@ -160,6 +231,16 @@ WindowHandle windowCreate(const ClientRect& client, const char* title, WindowPro
     windowExitProcess(0);
   }
   return &theWindow;
+}
+
+void windowSetIcon(WindowHandle window, const std::uint32_t* pixels, std::int32_t size) {
+  if (!window || !window->sdlWindow || !pixels || size <= 0) return;
+  // SDL copies the picture into the window system's own property (_NET_WM_ICON on X11).
+  SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(const_cast<std::uint32_t*>(pixels), size, size, 32, size * 4,
+                                               0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+  if (!icon) return;
+  SDL_SetWindowIcon(window->sdlWindow, icon);
+  SDL_FreeSurface(icon);
 }
 
 void windowShow(WindowHandle window) {
@@ -207,7 +288,7 @@ bool windowPeekMessage(WindowMessage* message) {
 
 std::int32_t windowDispatchMessage(const WindowMessage& message) {
   WindowHandle w = message.window;
-  if (!w || !w->procedure) return 0;
+  if (!w || !w->sdlWindow || !w->procedure) return 0;
   return w->procedure(w, message.message, message.wParam, message.lParam);
 }
 
@@ -220,23 +301,21 @@ void windowPostQuitMessage(std::int32_t exitCode) {
   posted.push_back(m);
 }
 
-void windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top) {
-  if (!window || !window->sdlWindow) return;
+bool windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top) {
+  if (!window || !window->sdlWindow) return false;
   if (!window->surface) window->surface = SDL_GetWindowSurface(window->sdlWindow);
   SDL_Surface* surface = window->surface;
-  if (!surface || surface->format->BytesPerPixel != 4) return;
-  const int rows = surface->h - top < 300 ? surface->h - top : 300;
-  const int columns = surface->w - left < 400 ? surface->w - left : 400;
-  if (rows <= 0 || columns <= 0) return;
-  auto* destination = static_cast<std::uint8_t*>(surface->pixels) + top * surface->pitch + left * 4;
-  // The surface is XRGB8888 like the frame: with a 1600-byte pitch the frame goes over in one copy.
-  if (surface->pitch == 1600 && columns == 400 && left == 0) {
-    std::memcpy(destination, frame, static_cast<std::size_t>(rows) * 1600);
-  } else {
-    for (int r = 0; r < rows; ++r)
-      std::memcpy(destination + r * surface->pitch, frame + r * 400, static_cast<std::size_t>(columns) * 4);
-  }
-  SDL_UpdateWindowSurface(window->sdlWindow);
+  if (!surface || surface->format->BytesPerPixel != 4) return false;
+  // Whole frame pixels that fit the surface; the surface is XRGB8888 like the frame, so at scale 1
+  // with a 1600-byte pitch the frame goes over in one copy.
+  const int rows = surface->h / scale - top < 300 ? surface->h / scale - top : 300;
+  const int columns = surface->w / scale - left < 400 ? surface->w / scale - left : 400;
+  if (rows <= 0 || columns <= 0) return false;
+  auto* destination = static_cast<std::uint8_t*>(surface->pixels) + top * scale * surface->pitch + left * scale * 4;
+  enlargeFrame(frame, columns, rows, scale, destination, surface->pitch);
+  if (SDL_UpdateWindowSurface(window->sdlWindow) == 0) return true;
+  window->surface = nullptr;  // fetched again for the next frame
+  return false;
 }
 
 std::uint32_t windowTickCount() { return SDL_GetTicks(); }

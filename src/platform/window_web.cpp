@@ -6,6 +6,7 @@
 // is the minimised state: a hidden tab gets WM_ACTIVATE minimised, and the title scrolls there as it
 // does in a minimised window's caption. The title is document.title; the clock is performance.now.
 // The page going away (or a new disk replacing this one) closes the window: WM_DESTROY at once.
+// There are no keys: the page's keys stay the browser's.
 //
 // The browser calls the program once per display frame, so the many pointer moves of one frame would
 // queue up behind each other: a move that arrives while the newest queued message is a move takes its
@@ -103,6 +104,11 @@ void webWindowClose() {
 
 std::int32_t webWindowPendingMessages() { return queueCount + (quitPosted ? 1 : 0); }
 
+// The page scales the canvas itself (CSS, whole steps, sharp pixels): the window is one frame pixel
+// to a canvas pixel.
+void windowSetScale(std::int32_t) {}
+std::int32_t windowScale() { return 1; }
+
 void windowScreenSize(std::int32_t* width, std::int32_t* height) {
   *width = pageScreenWidth();
   *height = pageScreenHeight();
@@ -122,6 +128,9 @@ WindowHandle windowCreate(const ClientRect& client, const char* title, WindowPro
   pageSetTitle(title);
   return &theWindow;
 }
+
+// The tab shows the page's own icon.
+void windowSetIcon(WindowHandle, const std::uint32_t*, std::int32_t) {}
 
 void windowShow(WindowHandle window) {
   if (!window || !window->open) return;
@@ -167,14 +176,15 @@ void windowPostQuitMessage(std::int32_t exitCode) {
   quitCode = exitCode;
 }
 
-void windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top) {
-  if (!window || !window->open || !frame || left != 0 || top != 0) return;
+bool windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top) {
+  if (!window || !window->open || !frame || left != 0 || top != 0) return false;
   // 0x00RRGGBB words are B, G, R, 0 bytes in memory; the canvas wants R, G, B, 255.
   for (int i = 0; i < frameWidth * frameHeight; ++i) {
     const std::uint32_t p = frame[i];
     rgbaFrame[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
   }
   pagePresent(rgbaFrame);
+  return true;
 }
 
 std::uint32_t windowTickCount() {

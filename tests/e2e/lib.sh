@@ -20,17 +20,19 @@ cleanup() {
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   if [ $status -ne 0 ] && [ -d "$WORK" ]; then cp -r "$WORK" "$ARTIFACTS/work" 2>/dev/null || true; fi
+  chmod -R u+w "$WORK" 2>/dev/null || true  # a test may leave a folder read-only
   rm -rf "$WORK"
   exit $status
 }
 trap cleanup EXIT
 
-# Starts Xvfb on a free display (1024 x 768) and, unless told not to, openbox on it. Xvfb picks the
-# display itself and names it once it accepts connections, so tests running side by side never
-# share one.
+# Starts Xvfb on a free display (1024 x 768, or the WxH given second) and, unless told not to
+# (nowm), openbox on it. Xvfb picks the display itself and names it once it accepts connections, so
+# tests running side by side never share one.
 start_display() {
-  local with_wm=${1:-wm} number=
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  local with_wm=${1:-wm} size=${2:-1024x768} number=
+  # -noreset: properties set on the root window (X resources) stay when their setter disconnects.
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     number=$(cat "$WORK/display" 2>/dev/null || true)
@@ -40,6 +42,8 @@ start_display() {
   done
   [ -n "$number" ] || fail "no free X display"
   export DISPLAY=":$number"
+  # A server started right after another one ended can name its display a moment before it answers.
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
   if [ "$with_wm" = wm ]; then
     openbox --sm-disable >/dev/null 2>&1 &
@@ -57,10 +61,12 @@ make_folder() {
   echo "$folder"
 }
 
-# Starts the player in a folder; stdout and stderr go to files there.
+# Starts the player in a folder, with the player's arguments that follow; stdout and stderr go to
+# files in $WORK.
 start_player() {
   local folder=$1
-  (cd "$folder" && exec env ZUNK_SOUND_SETUP="${ZUNK_SOUND_SETUP:-nosound}" "$ZUNK" >"$WORK/player.out" 2>"$WORK/player.err") &
+  shift
+  (cd "$folder" && exec env ZUNK_SOUND_SETUP="${ZUNK_SOUND_SETUP:-nosound}" "$ZUNK" "$@" >"$WORK/player.out" 2>"$WORK/player.err") &
   PLAYER_PID=$!
 }
 
@@ -102,6 +108,12 @@ wait_exit() {
   fail "the player did not end within $timeout s"
 }
 
+# The client area's size and place on the screen: "WIDTHxHEIGHT+LEFT+TOP".
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                           /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print w "x" h "+" x "+" y}'
+}
+
 # Asks the window manager to close the window, as the close box does.
 close_window() { wmctrl -i -c "$1"; }
 
@@ -130,6 +142,24 @@ sound_check() {
   awk -v a="$level" -v b="$3" -v op="$2" 'BEGIN { exit !((op == "gt") ? a > b : a < b) }' ||
     fail "$4: RMS amplitude $level, expected $2 $3"
   note "$4: RMS amplitude $level"
+}
+
+# Fails unless what plays in the second from now on is sound, after a second for it to settle:
+# expect_sound what
+expect_sound() {
+  sleep 1
+  local mark
+  mark=$(sound_mark)
+  sleep 1
+  sound_check "$mark" gt 0.01 "$1"
+}
+
+# The icon at (x, 22) of the strip dropped on the record of window $1: its package's first song
+# starts (the title matches) and is heard. drop_icon_and_listen ID X TITLE what
+drop_icon_and_listen() {
+  pointer_drag "$1" "$2" 22 116 172
+  wait_title "$1" "$3"
+  expect_sound "$4"
 }
 
 # Pointer actions in client coordinates of window $1.

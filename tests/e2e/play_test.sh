@@ -22,12 +22,7 @@ shot=$(screenshot "$id" started)
 expect_still_parts "$shot" "$ARTIFACTS/expected-started.png" "after start-up"
 
 note "the SID package's icon dropped on the record opens it"
-pointer_drag "$id" 87 22 116 172
-wait_title "$id" "^ZUNK! Musicdisk - SID$"
-sleep 1
-mark=$(sound_mark)
-sleep 1
-sound_check "$mark" gt 0.01 "the SID tune"
+drop_icon_and_listen "$id" 87 "^ZUNK! Musicdisk - SID$" "the SID tune"
 shot=$(screenshot "$id" sid-open)
 "$ZUNK_BUILD/tools/znk/znk" preview "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
 expect_still_parts "$shot" "$ARTIFACTS/expected-sid-open.png" "with the SID package open"

@@ -6,12 +6,13 @@
 #include <deque>
 #include <functional>
 
-#include "app/player_state.h"
 #include "app/shell.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
+#include "support/player_fixture.h"
 #include "support/sid_tunes.h"
 
 namespace {
@@ -21,13 +22,10 @@ std::vector<std::uint8_t> media(const char* name) { return readFile(std::string(
 constexpr int packageCount = 10;
 std::uint32_t labelColour(int package) { return 0x00102000u + static_cast<std::uint32_t>(package) * 0x00040811u; }
 
-class Session : public ::testing::Test {
+class Session : public OfflineSessionTest {
  protected:
   void SetUp() override {
-    resetPlayerState();
-    scriptedReset();
-    soundReset();
-    soundUseOfflineDriver();
+    OfflineSessionTest::SetUp();
     colours.tonearm = transparentColor;  // so that the record and the strip can be seen whole
     writeFile("system.dat", makeSkin(colours));
     for (int i = 0; i < packageCount; ++i) {
@@ -44,7 +42,6 @@ class Session : public ::testing::Test {
       ASSERT_TRUE(writePackageFile(name, c));
     }
   }
-  void TearDown() override { soundReset(); }
 
   // Steps run one by one whenever the main loop finds no message; sound is pulled between them.
   void play(std::vector<std::function<void()>> steps) {
@@ -215,6 +212,74 @@ TEST_F(Session, ClicksOnTheArmKeepTheSongOfSix) {
   add([] { scriptedClose(); });
   play(steps);
   EXPECT_EQ(status, 0);
+}
+
+// The same disk worked from the keyboard alone: each key's effect is heard and seen in the title,
+// the knob and the record, and q ends the run through the normal shutdown.
+TEST_F(Session, APersonPlaysTheDiskWithTheKeys) {
+  std::vector<std::function<void()>> steps;
+  auto add = [&](std::function<void()> f) { steps.push_back(std::move(f)); };
+  auto settle = [&] {
+    for (int i = 0; i < 4; ++i) add(wait());
+  };
+  auto press = [&](std::uint32_t code, int times = 1) {
+    add([=] {
+      for (int i = 0; i < times; ++i) scriptedKey(code);
+    });
+    settle();
+  };
+
+  settle();
+  press(VK_NEXT);  // package 1: a SID tune, then a module
+  add([&] {
+    EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - SID");
+    EXPECT_EQ(recordPixel(), labelColour(1));
+    EXPECT_EQ(slotPixel(1), colours.background) << "its slot is empty while it is on the turntable";
+    EXPECT_NEAR(zeroCrossingFrequency(renderFrames(4096), player.mixRate), 440.0, 15.0);
+  });
+  press(VK_RIGHT);
+  add([&] {
+    EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - The big march in space");
+    EXPECT_GT(heard, 100.0);
+  });
+  press(VK_RIGHT);  // the last song: nothing further
+  add([&] {
+    EXPECT_EQ(player.currentSong, 1);
+    EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - The big march in space");
+  });
+  press(VK_HOME);
+  add([&] {
+    EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - SID");
+    EXPECT_GT(heard, 1000.0);
+  });
+  press(VK_DOWN, 16);
+  add([&] {
+    EXPECT_EQ(player.volume, 0);
+    EXPECT_EQ(heard, 0.0) << "turned all the way down";
+    EXPECT_EQ(framePixel(323, 286), colours.knob) << "the knob at the bottom of its track";
+  });
+  press(VK_UP, 16);
+  add([&] {
+    EXPECT_EQ(player.volume, 64);
+    EXPECT_GT(heard, 1000.0) << "turned all the way up";
+    EXPECT_EQ(framePixel(323, 196), colours.knob);
+  });
+  press(VK_NEXT, 8);  // to the last package, the strip scrolled to show its slot
+  add([&] {
+    EXPECT_EQ(player.currentPackage, &player.catalog.packages[9]);
+    EXPECT_EQ(player.stripOffset, 2);
+    EXPECT_EQ(slotPixel(7), colours.background);
+    EXPECT_EQ(slotPixel(6), labelColour(8));
+    EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - beyond the horizon");
+  });
+  press(VK_PRIOR);
+  add([&] { EXPECT_EQ(player.currentPackage, &player.catalog.packages[8]); });
+  add([] { scriptedKey('Q'); });
+
+  play(steps);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(fileExists("temp.mod"));
+  EXPECT_EQ(player.moduleActive, 0);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/controls.h"
-#include "app/player_state.h"
 #include "app/scene.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/player_fixture.h"
 
 namespace {
@@ -238,7 +238,8 @@ TEST_F(Controls, HandledMessagesReturnOneOthersGoToTheDefault) {
   EXPECT_EQ(send(WM_LBUTTONDOWN, 5, 5), 1);
   EXPECT_EQ(send(WM_LBUTTONUP, 5, 5), 1);
   EXPECT_EQ(windowProc(player.mainWindow, WM_ACTIVATE, 1, 0), 1);
-  EXPECT_EQ(windowProc(player.mainWindow, 0x0100 /* a key */, 0, 0), 0);
+  EXPECT_EQ(windowProc(player.mainWindow, WM_KEYDOWN, 'X', 0), 1);
+  EXPECT_EQ(windowProc(player.mainWindow, 0x0102 /* WM_CHAR, which no backend sends */, 'x', 0), 0);
   EXPECT_EQ(windowProc(player.mainWindow, WM_DESTROY, 0, 0), 1);
   WindowMessage m;
   ASSERT_TRUE(windowPeekMessage(&m));

@@ -6,6 +6,16 @@
 
 #include "platform/sound/setup_dialog.h"
 
+namespace {
+
+char givenAnswer[256];  // the command line's answer, which wins over the environment's
+
+}  // namespace
+
+void soundAnswerSetup(const char* answer) {
+  std::snprintf(givenAnswer, sizeof givenAnswer, "%s", answer ? answer : "");
+}
+
 SetupChoice setupChoice(SetupAnswer answer, const char* deviceName) {
   SetupChoice choice;
   choice.answer = answer;
@@ -15,7 +25,7 @@ SetupChoice setupChoice(SetupAnswer answer, const char* deviceName) {
 
 SetupChoice setupAnswerFromEnvironment(bool* asked) {
   *asked = true;
-  const char* answer = std::getenv("ZUNK_SOUND_SETUP");
+  const char* answer = givenAnswer[0] != '\0' ? givenAnswer : std::getenv("ZUNK_SOUND_SETUP");
   if (answer && std::strcmp(answer, "default") == 0) return setupChoice(SetupAnswer::Device);
   if (answer && std::strcmp(answer, "nosound") == 0) return setupChoice(SetupAnswer::NoSound);
   if (answer && std::strcmp(answer, "cancel") == 0) return setupChoice(SetupAnswer::Cancel);

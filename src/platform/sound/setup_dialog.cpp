@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/sound/device_sdl.h"
+#include "platform/sound_control.h"
 
 namespace {
 

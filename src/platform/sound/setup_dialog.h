@@ -17,7 +17,5 @@ struct SetupChoice {
 SetupChoice setupDialogAsk();
 // An answer with the device it names (empty: the default device).
 SetupChoice setupChoice(SetupAnswer answer, const char* deviceName = "");
-// The browser build's page has shown its overlay before start-up: the next ask returns this answer.
-void setupDialogAnswered(SetupAnswer answer);
 // Only ZUNK_SOUND_SETUP; `asked` is false when it is unset or holds no answer.
 SetupChoice setupAnswerFromEnvironment(bool* asked);

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The player's command line, run for real: --help, --version, refused lines, a disk folder and a
+# package named from another folder, a folder without packages.
+source "$(dirname "$0")/lib.sh"
+
+note "--help lists the options and the keys; --version is the project's"
+"$ZUNK" --help >"$WORK/help" 2>"$WORK/help.err" || fail "--help: status $?"
+head -n 1 "$WORK/help" | grep -qx 'Usage: zunk \[OPTIONS\] \[DISK-FOLDER | PACKAGE.znk\]' || fail "--help: $(head -n 1 "$WORK/help")"
+for item in --sound --scale --unpaced --version "Left, Right" "Up, Down" "Page Up, Page Down" Home "q, Ctrl+Q"; do
+  grep -qF -- "$item" "$WORK/help" || fail "--help does not mention $item"
+done
+[ ! -s "$WORK/help.err" ] || fail "--help wrote to stderr"
+version=$(sed -n 's/^project(zunk VERSION \([0-9.]*\) .*/\1/p' "$ZUNK_SOURCE/CMakeLists.txt")
+[ "$("$ZUNK" --version)" = "zunk $version" ] || fail "--version says '$("$ZUNK" --version)', not zunk $version"
+
+note "an unknown option, a bad value and a missing folder: one line on stderr, status 2, no window"
+for line in "--bogus" "--scale=12" "--sound=loud" "-q" "$WORK/nowhere"; do
+  "$ZUNK" $line >"$WORK/bad.out" 2>"$WORK/bad.err" && status=0 || status=$?
+  [ "$status" = 2 ] || fail "zunk $line: status $status"
+  [ "$(wc -l <"$WORK/bad.err")" = 1 ] || fail "zunk $line said: $(cat "$WORK/bad.err")"
+  [ ! -s "$WORK/bad.out" ] || fail "zunk $line wrote to stdout"
+done
+grep -qx "zunk: $WORK/nowhere: no such folder or package" "$WORK/bad.err" || fail "missing folder: $(cat "$WORK/bad.err")"
+
+start_display
+disk=$(make_folder "$ZUNK_BUILD/fixture-disk" "my disk")
+elsewhere=$(make_folder "" elsewhere)
+
+note "zunk DIR from another folder plays DIR as if started in it"
+start_player "$elsewhere" "$disk"
+id=$(wait_window zunk) || fail "no window for zunk DIR"
+wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
+[ -e "$disk/temp.mod" ] || fail "temp.mod is not in the disk's folder"
+[ -z "$(ls "$elsewhere")" ] || fail "the starting folder gained: $(ls "$elsewhere")"
+close_window "$id"
+wait_exit 10
+[ "$EXIT_STATUS" = 0 ] || fail "zunk DIR: exit status $EXIT_STATUS"
+[ ! -e "$disk/temp.mod" ] || fail "temp.mod left in the disk's folder"
+
+note "zunk DIR/x.znk plays that package first, the strip in the catalog's order"
+start_player "$elsewhere" --sound=nosound "$disk/3-mixed.znk"
+id=$(wait_window zunk) || fail "no window for zunk DIR/x.znk"
+wait_title "$id" "^ZUNK! Musicdisk - The big march in space$"
+sleep 0.5
+shot=$(screenshot "$id" package-first)
+"$ZUNK_BUILD/tools/znk/znk" preview "$disk" "$ARTIFACTS/expected-package-first.png" --open 2 >/dev/null
+expect_still_parts "$shot" "$ARTIFACTS/expected-package-first.png" "with 3-mixed.znk opened first"
+xdotool windowactivate --sync "$id" 2>/dev/null || true
+xdotool key Prior
+wait_title "$id" "^ZUNK! Musicdisk - SID$"
+close_window "$id"
+wait_exit 10
+[ "$EXIT_STATUS" = 0 ] || fail "zunk DIR/x.znk: exit status $EXIT_STATUS"
+
+note "a folder without packages is named in one line, then the player ends with status 0"
+empty=$(make_folder "" "no packages")
+cp "$ZUNK_BUILD/fixture-disk/system.dat" "$empty/"
+start_player "$elsewhere" "$empty"
+wait_exit 10
+[ "$EXIT_STATUS" = 0 ] || fail "no packages: exit status $EXIT_STATUS"
+grep -qxF "zunk: no packages (*.znk) in $empty" "$WORK/player.err" || fail "no packages: stderr says $(cat "$WORK/player.err")"
+[ "$(wc -l <"$WORK/player.err")" = 1 ] || fail "no packages: more than one line: $(cat "$WORK/player.err")"
+echo "PASS"
