@@ -1,7 +1,9 @@
 // The page draws what the desktop player draws: its first frame equals znk preview of the same disk
 // wherever the picture does not move with time: outside the turntable, whose record turns (its
 // centre (116, 172) and radius 115 are where the player lays a record; the rim's edge pixels change
-// with the angle too), at the pixels that keep their colour across znk preview's ticks.
+// with the angle too), outside the tonearm's reach, which sways with the clock and follows the song
+// (its pivot (222, 271) and radius 134), and at the pixels that keep their colour across znk
+// preview's ticks.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -26,7 +28,7 @@ test('the first frame equals znk preview of the demo disk on the still parts', a
   const wrong = [];
   for (let p = 0; p < frameWidth * frameHeight; ++p) {
     const x = p % frameWidth, y = Math.floor(p / frameWidth);
-    if ((x - 116) ** 2 + (y - 172) ** 2 <= 118 ** 2) continue;
+    if ((x - 116) ** 2 + (y - 172) ** 2 <= 118 ** 2 || (x - 222) ** 2 + (y - 271) ** 2 <= 137 ** 2) continue;
     const at = p * 4;
     const same = previews.every((q) => q[at] === previews[0][at] && q[at + 1] === previews[0][at + 1] && q[at + 2] === previews[0][at + 2]);
     if (!same) continue;
@@ -36,8 +38,8 @@ test('the first frame equals znk preview of the demo disk on the still parts', a
       else wrong.push(null);
     }
   }
-  // The deck, the strip of icons, the arm and the knob: more than half of the frame.
-  assert.ok(still > frameWidth * frameHeight * 0.5, `only ${still} still pixels`);
+  // The deck, the strip of icons and the arrows: more than a third of the frame.
+  assert.ok(still > frameWidth * frameHeight / 3, `only ${still} still pixels`);
   assert.deepEqual(wrong.filter(Boolean), [], `${wrong.length} of ${still} still pixels differ`);
   assert.deepEqual(page.errors, []);
 });
