@@ -71,6 +71,10 @@ EMSCRIPTEN_KEEPALIVE void zunkStart(int answer) {
   if (running) return;
   PlayerOptions options;
   options.soundAnswer = answer == 2 ? "default" : answer == 1 ? "nosound" : "cancel";
+  // The browser paces the passes (one frame callback a display frame): each draws a frame.
+  options.unpaced = true;
+  // No settings file: a page keeps nothing between visits.
+  options.noConfig = true;
   resetPlayerState();
   startUp(options);
   running = true;

@@ -163,6 +163,12 @@ bool windowPeekMessage(WindowMessage* message) {
   return true;
 }
 
+// The browser's frame callback is the wait: a pass never waits here.
+bool windowWaitMessage(std::uint32_t) { return quitPosted || queueCount > 0; }
+
+// The browser paces the frame callback at the display's rate, which the page is not told.
+std::int32_t windowRefreshRate(WindowHandle) { return 0; }
+
 std::int32_t windowDispatchMessage(const WindowMessage& message) {
   WindowHandle w = message.window;
   if (!w || !w->procedure) return 0;

@@ -43,7 +43,7 @@ id=$(wait_window zunk) || fail "no window for zunk DIR/x.znk"
 wait_title "$id" "^ZUNK! Musicdisk - The big march in space$"
 sleep 0.5
 shot=$(screenshot "$id" package-first)
-"$ZUNK_BUILD/tools/znk/znk" preview "$disk" "$ARTIFACTS/expected-package-first.png" --open 2 >/dev/null
+"$ZUNK_BUILD/tools/znk/znk" preview --force "$disk" "$ARTIFACTS/expected-package-first.png" --open 2 >/dev/null
 expect_still_parts "$shot" "$ARTIFACTS/expected-package-first.png" "with 3-mixed.znk opened first"
 xdotool windowactivate --sync "$id" 2>/dev/null || true
 xdotool key Prior

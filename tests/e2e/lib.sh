@@ -7,9 +7,14 @@ set -euo pipefail
 : "${ZUNK_SOURCE:?set ZUNK_SOURCE to the source folder}"
 ZUNK="$ZUNK_BUILD/src/zunk"
 ARTIFACTS="$ZUNK_BUILD/test-artifacts/$(basename "$0" .sh)"
-WORK=$(mktemp -d /tmp/zunk-e2e-XXXXXX)
+# The test's own folder: cleanup removes it, and nothing else.
+WORK=$(mktemp -d /tmp/zunk-e2e-XXXXXX) || { echo "FAIL: cannot make a temporary folder" >&2; exit 1; }
 mkdir -p "$ARTIFACTS"
 XVFB_PID= WM_PID= PLAYER_PID=
+# What the test runs keeps to the test's folder: the settings file is there, and there is no session
+# bus unless the test brings its own (ZUNK_TEST_BUS), so nothing reaches the desktop it runs on.
+export XDG_CONFIG_HOME="$WORK/config"
+export DBUS_SESSION_BUS_ADDRESS="${ZUNK_TEST_BUS:-unix:path=$WORK/no-session-bus}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "-- $*"; }
@@ -20,7 +25,7 @@ cleanup() {
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   if [ $status -ne 0 ] && [ -d "$WORK" ]; then cp -r "$WORK" "$ARTIFACTS/work" 2>/dev/null || true; fi
-  chmod -R u+w "$WORK" 2>/dev/null || true  # a test may leave a folder read-only
+  chmod -R u+rwx "$WORK" 2>/dev/null || true  # a test may leave a folder read-only or unreadable
   rm -rf "$WORK"
   exit $status
 }
@@ -127,6 +132,17 @@ use_disk_audio() {
   unset SDL_DISKAUDIODELAY
 }
 sound_mark() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
+# Waits until the device has taken SECONDS of sound since the mark (a busy machine takes longer
+# than the sound lasts): sound_wait MARK SECONDS [TIMEOUT]
+sound_wait() {
+  local from=$1 bytes timeout=${3:-60}
+  bytes=$(awk -v s="$2" 'BEGIN { printf "%d", s * 44100 * 4 }')
+  for _ in $(seq $((timeout * 20))); do
+    [ $(( $(sound_mark) - from )) -ge "$bytes" ] && return 0
+    sleep 0.05
+  done
+  fail "the device took less than $2 s of sound in $timeout s"
+}
 # RMS amplitude (0 to 1) of what was played between a mark and now (or the next mark given).
 sound_rms_since() {
   local from=$1 to=${2:-$(sound_mark)}
@@ -150,7 +166,7 @@ expect_sound() {
   sleep 1
   local mark
   mark=$(sound_mark)
-  sleep 1
+  sound_wait "$mark" 1
   sound_check "$mark" gt 0.01 "$1"
 }
 

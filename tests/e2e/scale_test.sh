@@ -66,7 +66,7 @@ convert "$shot" -sample 50% "$WORK/shrunk.png"
 convert "$WORK/shrunk.png" -sample 200% "$WORK/grown.png"
 n=$(region_difference "$shot" "$WORK/grown.png" 800x600+0+0)
 [ "$n" = 0 ] || fail "$n pixels of the scale-2 picture are not part of a uniform 2 x 2 block"
-"$ZUNK_BUILD/tools/znk/znk" preview "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
+"$ZUNK_BUILD/tools/znk/znk" preview --force "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
 expect_still_parts "$WORK/shrunk.png" "$ARTIFACTS/expected-sid-open.png" "the scale-2 picture shrunk by 2"
 
 note "the knob at doubled coordinates sets the volume as at scale 1"
@@ -74,7 +74,7 @@ pointer_drag "$id" 646 394 646 590 8
 sleep 0.3
 shot=$(screenshot "$id" knob-down)
 convert "$shot" -sample 50% "$WORK/knob-down.png"
-"$ZUNK_BUILD/tools/znk/znk" preview "$folder" "$ARTIFACTS/expected-knob.png" --open 1 >/dev/null
+"$ZUNK_BUILD/tools/znk/znk" preview --force "$folder" "$ARTIFACTS/expected-knob.png" --open 1 >/dev/null
 [ "$(region_difference "$WORK/knob-down.png" "$ARTIFACTS/expected-knob.png" 28x18+309+187)" != 0 ] ||
   fail "the knob is still at the top after a drag to the bottom"
 close_window "$id"

@@ -52,6 +52,16 @@ class DiskDevice : public ::testing::Test {
   }
 };
 
+// Waits until the device has mixed `frames` more frames than `from`: a busy machine takes longer
+// than the sound lasts, so the test waits for the frames, not for a time.
+bool mixedFrames(std::uint64_t from, std::uint64_t frames) {
+  for (const auto end = Clock::now() + std::chrono::seconds(120); Clock::now() < end;) {
+    if (soundCounters().framesMixed >= from + frames) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 std::size_t firstSound(const std::vector<std::int16_t>& samples) {
   std::size_t i = 0;
   while (i < samples.size() && samples[i] == 0) ++i;
@@ -61,8 +71,9 @@ std::size_t firstSound(const std::vector<std::int16_t>& samples) {
 TEST_F(DiskDevice, ModulePlayedForTwoSecondsIsInTheFile) {
   MIDASmodule module = MIDASloadModule(mediaPath("horizon.mod").c_str());
   ASSERT_NE(module, nullptr);
+  const std::uint64_t before = soundCounters().framesMixed;
   MIDASplayModule(module, true);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(mixedFrames(before, 44100 * 2)) << "the device mixed less than 2 s in 120 s";
   const std::vector<std::int16_t> file = played();
 
   const std::vector<std::int16_t> expected = referenceRender(mediaPath("horizon.mod"), 44100 * 3 / 2);
@@ -86,19 +97,23 @@ TEST_F(DiskDevice, StreamFedAtTheSidPaceNeverRunsDry) {
   const auto sequence = [](std::uint32_t n) { return static_cast<std::int16_t>(1 + n * 37 % 30000); };
   std::vector<std::int16_t> block(8192);
   std::uint32_t fed = 0;
-  for (const auto end = Clock::now() + std::chrono::seconds(3); Clock::now() < end;) {
+  // Fed until the device has mixed 3 s of it, however long that takes on a busy machine.
+  const std::uint64_t before = soundCounters().framesMixed;
+  for (const auto end = Clock::now() + std::chrono::seconds(120);
+       soundCounters().framesMixed < before + 44100 * 3 && Clock::now() < end;) {
     if (MIDASgetStreamBytesBuffered(stream) < 16384) {
       for (std::int16_t& s : block) s = sequence(fed++);
       ASSERT_EQ(MIDASfeedStreamData(stream, reinterpret_cast<const std::uint8_t*>(block.data()), 16384, false), 16384u);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  ASSERT_GE(soundCounters().framesMixed, before + 44100 * 3) << "the device mixed less than 3 s in 120 s";
   EXPECT_EQ(soundCounters().streamUnderruns, 0u);
   const std::vector<std::int16_t> file = played();
 
   const std::size_t start = firstSound(file);
   const std::size_t frames = (file.size() - start) / 2;
-  ASSERT_GT(frames, 44100u * 2) << "the device played the stream for most of the 3 s";
+  ASSERT_GT(frames, 44100u * 2) << "the device wrote most of the 3 s it mixed";
   ASSERT_LE(frames, fed);
   for (std::size_t i = 0; i < frames; ++i) {
     ASSERT_EQ(file[start + 2 * i], sequence(static_cast<std::uint32_t>(i))) << "frame " << i;

@@ -21,7 +21,7 @@ function smallDisk(folder, skinName) {
 }
 
 function titleOf(packageFile) {
-  const said = runZnk('wav', packageFile, '0', path.join(scratch.folder, 'title.wav'), '--seconds', '1');
+  const said = runZnk('wav', packageFile, '0', path.join(scratch.folder, path.basename(packageFile) + '.wav'), '--seconds', '1');
   return said.trim().split(', ').slice(1).join(', ');
 }
 

@@ -95,8 +95,8 @@ int webIndexCommand(const Arguments& arguments) {
   json += "\n  ]\n}\n";
 
   std::string error;
-  if (!writeOutputFiles(folder, {{"index.json", std::vector<std::uint8_t>(json.begin(), json.end())}}, true, error))
+  if (!writeOutputFiles(folder, {{"index.json", std::vector<std::uint8_t>(json.begin(), json.end())}}, true, {}, error))
     return fail(error);
-  std::printf("%s/index.json: %zu file%s\n", folder.c_str(), listed.size(), listed.size() == 1 ? "" : "s");
+  say("%s/index.json: %zu file%s\n", folder.c_str(), listed.size(), listed.size() == 1 ? "" : "s");
   return 0;
 }

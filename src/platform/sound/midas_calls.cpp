@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/sound.h"
+#include "platform/sound_control.h"
 #include "platform/sound/driver.h"
 #include "platform/sound/layer_state.h"
 #include "platform/sound/mixer.h"
@@ -202,6 +203,11 @@ bool MIDASgetModuleInfo(MIDASmodule module, MIDASmoduleInfo* info) {
   }
   *info = slot->info;
   return true;
+}
+
+std::int64_t soundModuleLengthMicroseconds(MIDASmodule module) {
+  const ModuleSlot* slot = findModule(module);
+  return slot ? moduleLengthMicroseconds(slot->data) : 0;
 }
 
 bool MIDASgetPlayStatus(MIDASmodulePlayHandle playHandle, MIDASplayStatus* status) {

@@ -15,10 +15,10 @@ namespace {
 constexpr Uint32 returnKeyDefault = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
 constexpr Uint32 escapeKeyDefault = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
 constexpr int maxDialogDevices = 8;
-constexpr int noSoundButton = 1000;
-constexpr int cancelButton = 1001;
 
 char dialogDeviceNames[maxDialogDevices][128];
+char rememberedChoice[160];  // "nosound" or "device:NAME" from an earlier run
+char dialogChoice[160];      // the same for what was picked in this run's dialog
 
 SetupChoice defaultDevice(const char* why) {
   std::fprintf(stderr, "zunk: %s; using the default sound device\n", why);
@@ -34,22 +34,34 @@ bool withoutScreen() {
 
 }  // namespace
 
+void setupDialogRemember(const char* remembered) {
+  std::snprintf(rememberedChoice, sizeof rememberedChoice, "%s", remembered ? remembered : "");
+}
+
+const char* setupDialogChoice() { return dialogChoice; }
+
 SetupChoice setupDialogAsk() {
+  dialogChoice[0] = '\0';
   bool asked = false;
   const SetupChoice answered = setupAnswerFromEnvironment(&asked);
   if (asked) return answered;
   if (withoutScreen()) return defaultDevice("no screen for the sound set-up dialog");
 
-  SDL_MessageBoxButtonData buttons[maxDialogDevices + 2];
-  int buttonCount = 0;
   const int deviceCount = std::min(sdlDeviceCount(), maxDialogDevices);
+  const char* names[maxDialogDevices];
   for (int i = 0; i < deviceCount; ++i) {
     const char* name = sdlDeviceName(i);
     std::snprintf(dialogDeviceNames[i], sizeof dialogDeviceNames[i], "%s", name ? name : "");
-    buttons[buttonCount++] = {i == 0 ? returnKeyDefault : 0u, i, dialogDeviceNames[i]};
+    names[i] = dialogDeviceNames[i];
   }
-  buttons[buttonCount++] = {deviceCount == 0 ? returnKeyDefault : 0u, noSoundButton, "No sound"};
-  buttons[buttonCount++] = {escapeKeyDefault, cancelButton, "Cancel"};
+  SetupButton choices[setupButtonLimit];
+  const int buttonCount = setupDialogButtons(names, deviceCount, rememberedChoice, choices);
+  SDL_MessageBoxButtonData buttons[setupButtonLimit];
+  for (int i = 0; i < buttonCount; ++i) {
+    const Uint32 flags = (choices[i].returnKey ? returnKeyDefault : 0u) |
+                         (choices[i].answer == SetupAnswer::Cancel ? escapeKeyDefault : 0u);
+    buttons[i] = {flags, i, choices[i].label};
+  }
 
   SDL_MessageBoxData box{};
   box.flags = SDL_MESSAGEBOX_INFORMATION;
@@ -63,9 +75,16 @@ SetupChoice setupDialogAsk() {
     std::snprintf(why, sizeof why, "cannot show the sound set-up dialog (%s)", SDL_GetError());
     return defaultDevice(why);
   }
-  if (pressed == noSoundButton) return setupChoice(SetupAnswer::NoSound);
+  // Escape, or the box closed without a button, is Cancel.
+  const SetupButton none{"Cancel", -1, SetupAnswer::Cancel, false};
+  const SetupButton& chosen = pressed >= 0 && pressed < buttonCount ? choices[pressed] : none;
+  if (chosen.answer == SetupAnswer::NoSound) {
+    std::snprintf(dialogChoice, sizeof dialogChoice, "nosound");
+    return setupChoice(SetupAnswer::NoSound);
+  }
+  if (chosen.answer == SetupAnswer::Cancel) return setupChoice(SetupAnswer::Cancel);
+  std::snprintf(dialogChoice, sizeof dialogChoice, "device:%s", chosen.label);
   // A lone device is the default one; opened by name, SDL's disk driver would write to a file of
   // that name instead of SDL_DISKAUDIOFILE.
-  if (pressed >= 0 && pressed < deviceCount) return setupChoice(SetupAnswer::Device, deviceCount == 1 ? "" : dialogDeviceNames[pressed]);
-  return setupChoice(SetupAnswer::Cancel);  // Cancel, Escape, or the box closed without a button
+  return setupChoice(SetupAnswer::Device, deviceCount == 1 ? "" : chosen.label);
 }

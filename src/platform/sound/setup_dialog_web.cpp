@@ -10,3 +10,7 @@ SetupChoice setupDialogAsk() {
   const SetupChoice answered = setupAnswerFromEnvironment(&asked);
   return asked ? answered : setupChoice(SetupAnswer::Device);
 }
+
+// A page keeps no choice between visits.
+void setupDialogRemember(const char*) {}
+const char* setupDialogChoice() { return ""; }
