@@ -2,8 +2,6 @@
 // web server's folder, knows which files to fetch: system.dat (whatever its case) and the packages,
 // each with its size, in name order. Links and anything but plain files are left out, as a listing
 // of what the folder itself holds.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -75,13 +73,16 @@ int webIndexCommand(const Arguments& arguments) {
   for (const fs::directory_entry& entry : entries) {
     const std::string name = entry.path().filename().string();
     if (!diskFile(name)) continue;
-    struct stat status;
-    if (lstat(entry.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    // Plain files alone, a link not followed.
+    std::error_code unread;
+    if (!fs::is_regular_file(entry.symlink_status(unread))) continue;
+    const std::uintmax_t size = entry.file_size(unread);
+    if (unread) continue;
     if (!validUtf8(name)) {
       std::fprintf(stderr, "znk: %s: left out, its name is not UTF-8\n", name.c_str());
       continue;
     }
-    listed.push_back({name, static_cast<std::uintmax_t>(status.st_size)});
+    listed.push_back({name, size});
   }
   std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
   if (std::none_of(listed.begin(), listed.end(), [](const Listed& l) { return sameLetters(l.name, "system.dat"); }))
