@@ -13,7 +13,7 @@ stays() {
   sleep 0.5
   [ "$(window_title "$id")" = "$title" ] || fail "the title changed to '$(window_title "$id")', not staying '$title'"
 }
-heard() { sleep 0.5; local mark; mark=$(sound_mark); sleep 1; sound_check "$mark" "$1" "$2" "$3"; }
+heard() { sound_settles "$1" "$2" "$3"; }
 
 folder=$(make_folder "$ZUNK_BUILD/fixture-disk")
 start_player "$folder"

@@ -13,24 +13,16 @@ id=$(wait_window zunk) || fail "no window"
 
 note "start-up plays the first package's first module"
 wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
-sleep 1.5
-mark=$(sound_mark)
-sleep 1
-sound_check "$mark" gt 0.01 "the first module"
-shot=$(screenshot "$id" started)
+sound_settles gt 0.01 "the first module"
 "$ZUNK_BUILD/tools/znk/znk" preview "$folder" "$ARTIFACTS/expected-started.png" --open 0 >/dev/null
-expect_still_parts "$shot" "$ARTIFACTS/expected-started.png" "after start-up"
+wait_still_parts "$id" started "$ARTIFACTS/expected-started.png" "after start-up"
 
 note "the SID package's icon dropped on the record opens it"
 pointer_drag "$id" 87 22 116 172
 wait_title "$id" "^ZUNK! Musicdisk - SID$"
-sleep 1
-mark=$(sound_mark)
-sleep 1
-sound_check "$mark" gt 0.01 "the SID tune"
-shot=$(screenshot "$id" sid-open)
+sound_settles gt 0.01 "the SID tune"
 "$ZUNK_BUILD/tools/znk/znk" preview "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
-expect_still_parts "$shot" "$ARTIFACTS/expected-sid-open.png" "with the SID package open"
+wait_still_parts "$id" sid-open "$ARTIFACTS/expected-sid-open.png" "with the SID package open"
 
 note "the mixed package: its first song is a module, the arm swung to its end picks the SID tune"
 pointer_drag "$id" 132 22 116 172
@@ -41,15 +33,9 @@ screenshot "$id" arm-last-song >/dev/null
 
 note "the knob at the bottom silences, back at the top it plays again"
 pointer_drag "$id" 323 197 323 295 8
-sleep 0.5
-mark=$(sound_mark)
-sleep 1
-sound_check "$mark" lt 0.001 "knob at the bottom"
+sound_settles lt 0.001 "knob at the bottom"
 pointer_drag "$id" 323 286 323 150 8
-sleep 0.5
-mark=$(sound_mark)
-sleep 1
-sound_check "$mark" gt 0.01 "knob back at the top"
+sound_settles gt 0.01 "knob back at the top"
 
 note "closing ends the player with status 0 and removes temp.mod"
 [ -e "$folder/temp.mod" ] || fail "no temp.mod while a module was played"

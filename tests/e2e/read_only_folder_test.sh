@@ -28,10 +28,7 @@ id=$(wait_window zunk) || fail "no window"
 note "the first module plays from a private copy, and the player says so once"
 wait_title "$id" "^ZUNK! Musicdisk - .+$"
 note "title: $(window_title "$id")"
-sleep 1
-mark=$(sound_mark)
-sleep 1
-sound_check "$mark" gt 0.01 "the first module"
+sound_settles gt 0.01 "the first module"
 said=$(grep '^zunk:' "$WORK/player.err" || true)
 [ "$(grep -c . <<<"$said")" = 1 ] || fail "expected one line on stderr, got: $said"
 grep -q "temp.mod: cannot be made here (Read-only file system); modules play from private copies in $runtime" <<<"$said" ||
@@ -46,10 +43,7 @@ copies=$(copies)
 note "the SID package's icon dropped on the record plays, and the module's copy is gone"
 pointer_drag "$id" 87 22 116 172
 wait_title "$id" "^ZUNK! Musicdisk - SID$"
-sleep 1
-mark=$(sound_mark)
-sleep 1
-sound_check "$mark" gt 0.01 "the SID tune"
+sound_settles gt 0.01 "the SID tune"
 [ -z "$(copies)" ] || fail "the module's private copy is still there: $(copies)"
 
 note "closing ends the player with status 0; the folder is as it was"

@@ -29,9 +29,13 @@ answer() {
   start_probe
   id=$(wait_dialog)
   note "dialog $id; pressing $key"
-  sleep 0.3
-  xdotool windowfocus "$id" 2>/dev/null || true
-  xdotool key "$key"
+  # The box takes keys once it has the focus, which a busy machine gives it late: the key is pressed
+  # again until the probe ends, for up to a minute.
+  for _ in $(seq 30); do
+    xdotool windowfocus "$id" 2>/dev/null || true
+    xdotool key "$key" 2>/dev/null || true
+    for _ in $(seq 20); do kill -0 "$PLAYER_PID" 2>/dev/null || break 2; sleep 0.1; done
+  done
   wait_exit 10
   [ "$EXIT_STATUS" -eq 0 ] || fail "the probe ended with status $EXIT_STATUS"
   local got
@@ -44,9 +48,7 @@ start_display nowm
 answer Escape "configured=0"
 answer Return "configured=1 driver=device rate=44100"
 
-openbox --sm-disable >/dev/null 2>&1 &
-WM_PID=$!
-sleep 0.5
+start_wm
 answer Escape "configured=0"
 answer Return "configured=1 driver=device rate=44100"
 echo PASS

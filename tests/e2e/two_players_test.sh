@@ -45,10 +45,9 @@ note "the second said: $said"
 [ "$(grep -c . <<<"$said")" = 1 ] || fail "expected one line from the second player, got: $said"
 grep -q "temp.mod: another player running in this folder has it, and it is left as it is; modules play from private copies in $runtime" <<<"$said" ||
   fail "the second player's line does not say why"
-sleep 1
 for who in first second; do
   SDL_DISKAUDIOFILE="$WORK/$who.raw"
-  mark=$(sound_mark); sleep 1; sound_check "$mark" gt 0.01 "the $who player's module"
+  sound_settles gt 0.01 "the $who player's module"
 done
 
 note "the second player ends: the first's temp.mod stays"
@@ -58,7 +57,7 @@ wait $second && status=0 || status=$?
 [ "$status" = 0 ] || fail "the second player ended with $status"
 [ "$(stat -c %i "$folder/temp.mod" 2>/dev/null)" = "$inode" ] || fail "the first player's temp.mod is gone or replaced"
 SDL_DISKAUDIOFILE="$WORK/first.raw"
-mark=$(sound_mark); sleep 1; sound_check "$mark" gt 0.01 "the first player's module, still"
+sound_check "$(sound_mark)" gt 0.01 "the first player's module, still"
 
 note "the first player ends: temp.mod is gone, and no private copy is left"
 close_window "$id1"

@@ -7,20 +7,20 @@ note "a centred 400 x 300 window with the start-up's title"
 folder=$(make_folder "$ZUNK_BUILD/fixture-disk")
 start_player "$folder"
 id=$(wait_window zunk) || fail "no window"
-wait_title "$id" "^ZUNK! Musicdisk"
+wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
 geometry=$(xwininfo -id "$id")
 X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry"); Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
 WIDTH=$(awk '/Width:/ {print $2}' <<<"$geometry"); HEIGHT=$(awk '/Height:/ {print $2}' <<<"$geometry")
 [ "$WIDTH" = 400 ] && [ "$HEIGHT" = 300 ] || fail "client area is ${WIDTH}x$HEIGHT"
 [ "$X" = 312 ] && [ "$Y" = 234 ] || fail "client area at $X,$Y, not 312,234"
 full=$(window_title "$id")
-sleep 1
 screenshot "$id" running >/dev/null
 
 note "minimised, the title scrolls; restored, it comes back whole"
 xdotool windowminimize "$id"
 seen=()
-for _ in $(seq 30); do
+# The title steps every 200 ms; a busy machine may take far longer to show three of them.
+for _ in $(seq 300); do
   t=$(window_title "$id")
   [ "$t" != "$full" ] && [[ " ${seen[*]-} " != *" $t "* ]] && seen+=("$t")
   [ ${#seen[@]} -ge 3 ] && break
@@ -29,7 +29,7 @@ done
 [ ${#seen[@]} -ge 3 ] || fail "the title did not scroll while minimised (saw: ${seen[*]-})"
 for t in "${seen[@]}"; do [ ${#t} -le 30 ] || fail "scrolled title longer than 30: '$t'"; done
 xdotool windowactivate "$id" 2>/dev/null || wmctrl -i -a "$id"
-sleep 0.5
+wait_title "$id" "^$full$" 30
 restored=$(window_title "$id")
 for t in "${seen[@]}"; do
   [[ "$restored $restored" == *"$t"* ]] || fail "restored title '$restored' is not what scrolled ('$t')"
