@@ -30,19 +30,23 @@ trap cleanup EXIT
 # (nowm), openbox on it. Xvfb picks the display itself and names it once it accepts connections, so
 # tests running side by side never share one.
 start_display() {
-  local with_wm=${1:-wm} size=${2:-1024x768} number=
+  local with_wm=${1:-wm} size=${2:-1024x768} number= named
+  # A file of its own for each server: the shell opens it for Xvfb only once Xvfb's process runs, so
+  # the one file used again could still hold the previous server's number when it is first read,
+  # and the test would go on on a display that is gone or, on a shared machine, someone else's.
+  named=$(mktemp "$WORK/display-XXXXXX")
   # -noreset: properties set on the root window (X resources) stay when their setter disconnects.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$named" >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
-    number=$(cat "$WORK/display" 2>/dev/null || true)
-    [ -n "$number" ] && break
+  for _ in $(seq 600); do
+    # Xvfb writes the number and a newline once it accepts connections.
+    [ "$(tail -c 1 "$named" 2>/dev/null | od -An -c | tr -d ' ')" = '\n' ] && { number=$(cat "$named"); break; }
     kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
     sleep 0.05
   done
   [ -n "$number" ] || fail "no free X display"
   export DISPLAY=":$number"
-  # A server started right after another one ended can name its display a moment before it answers.
+  # It answers once it has named its display; a few tries cover a client that is slow to connect.
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
   if [ "$with_wm" = wm ]; then
