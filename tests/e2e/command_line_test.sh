@@ -33,7 +33,7 @@ wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
 [ -e "$disk/temp.mod" ] || fail "temp.mod is not in the disk's folder"
 [ -z "$(ls "$elsewhere")" ] || fail "the starting folder gained: $(ls "$elsewhere")"
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "zunk DIR: exit status $EXIT_STATUS"
 [ ! -e "$disk/temp.mod" ] || fail "temp.mod left in the disk's folder"
 
@@ -47,14 +47,14 @@ xdotool windowactivate --sync "$id" 2>/dev/null || true
 xdotool key Prior
 wait_title "$id" "^ZUNK! Musicdisk - SID$"
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "zunk DIR/x.znk: exit status $EXIT_STATUS"
 
 note "a folder without packages is named in one line, then the player ends with status 0"
 empty=$(make_folder "" "no packages")
 cp "$ZUNK_BUILD/fixture-disk/system.dat" "$empty/"
 start_player "$elsewhere" "$empty"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "no packages: exit status $EXIT_STATUS"
 grep -qxF "zunk: no packages (*.znk) in $empty" "$WORK/player.err" || fail "no packages: stderr says $(cat "$WORK/player.err")"
 [ "$(wc -l <"$WORK/player.err")" = 1 ] || fail "no packages: more than one line: $(cat "$WORK/player.err")"

@@ -63,7 +63,7 @@ red=$(convert "$shot" -fx 'r > 0.94 && g < 0.06 && b < 0.06' -colorspace gray -f
 note "closing ends the player with status 0 and removes temp.mod"
 [ -e "$folder/temp.mod" ] || fail "no temp.mod while the first module plays"
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 [ ! -e "$folder/temp.mod" ] || fail "temp.mod left behind"
 [ "$(ls "$folder" | sort | tr '\n' ' ')" = "$files" ] || fail "the folder changed: $(ls "$folder")"

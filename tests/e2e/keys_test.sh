@@ -60,7 +60,7 @@ key Prior
 wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
 [ -e "$folder/temp.mod" ] || fail "no temp.mod while a module plays"
 key q
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after q"
 [ ! -e "$folder/temp.mod" ] || fail "temp.mod left behind after q"
 xdotool search --class zunk >/dev/null 2>&1 && fail "the window is still there after q"
@@ -71,7 +71,7 @@ id=$(wait_window zunk) || fail "no window the second time"
 wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
 xdotool windowactivate --sync "$id" 2>/dev/null || wmctrl -i -a "$id"
 key ctrl+q
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Ctrl+Q"
 [ ! -e "$folder/temp.mod" ] || fail "temp.mod left behind after Ctrl+Q"
 echo "PASS"

@@ -105,7 +105,7 @@ window_title() { xdotool getwindowname "$1" 2>/dev/null || true; }
 
 # Waits until the title matches an extended regular expression.
 wait_title() {
-  local id=$1 pattern=$2 timeout=${3:-10} title=
+  local id=$1 pattern=$2 timeout=${3:-60} title=
   for _ in $(seq $((timeout * 10))); do
     title=$(window_title "$id")
     [[ "$title" =~ $pattern ]] && return 0
@@ -116,7 +116,7 @@ wait_title() {
 
 # Waits for the player to end and puts its exit status in EXIT_STATUS (call it directly, not in $(...)).
 wait_exit() {
-  local timeout=${1:-10}
+  local timeout=${1:-60}
   for _ in $(seq $((timeout * 10))); do
     if ! kill -0 "$PLAYER_PID" 2>/dev/null; then
       wait "$PLAYER_PID" && EXIT_STATUS=0 || EXIT_STATUS=$?

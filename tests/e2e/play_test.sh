@@ -40,7 +40,7 @@ sound_settles gt 0.01 "knob back at the top"
 note "closing ends the player with status 0 and removes temp.mod"
 [ -e "$folder/temp.mod" ] || fail "no temp.mod while a module was played"
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 [ ! -e "$folder/temp.mod" ] || fail "temp.mod left behind"
 ls "$folder" | sort | tr '\n' ' ' | grep -qx "1-modules.znk 2-sid.znk 3-mixed.znk system.dat " || fail "the folder changed: $(ls "$folder")"

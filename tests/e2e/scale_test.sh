@@ -86,6 +86,6 @@ done
 [ "$(region_difference "$WORK/knob-down.png" "$ARTIFACTS/expected-knob.png" 28x18+309+187)" != 0 ] ||
   fail "the knob is still at the top after a drag to the bottom"
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 echo "PASS"

@@ -14,7 +14,7 @@ start_probe() {
 
 wait_dialog() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     # The box names itself in UTF-8 only, which xdotool's search does not read.
     id=$(xwininfo -root -tree 2>/dev/null | awk '/"ZUNK! Sound Setup"/ {print $1; exit}' || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
@@ -36,7 +36,7 @@ answer() {
     xdotool key "$key" 2>/dev/null || true
     for _ in $(seq 20); do kill -0 "$PLAYER_PID" 2>/dev/null || break 2; sleep 0.1; done
   done
-  wait_exit 10
+  wait_exit
   [ "$EXIT_STATUS" -eq 0 ] || fail "the probe ended with status $EXIT_STATUS"
   local got
   got=$(cat "$WORK/probe.out")

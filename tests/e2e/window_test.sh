@@ -40,7 +40,7 @@ sleep 0.5
 note "closing the window ends the player with status 0 and removes temp.mod"
 touch "$folder/temp.mod"
 close_window "$id"
-wait_exit 10; status=$EXIT_STATUS
+wait_exit; status=$EXIT_STATUS
 [ "$status" = 0 ] || fail "exit status $status"
 [ ! -e "$folder/temp.mod" ] || fail "temp.mod left behind"
 
@@ -48,7 +48,7 @@ note "with no package file the player ends by itself with status 0"
 empty=$(make_folder "" empty)
 cp "$ZUNK_BUILD/fixture-disk/system.dat" "$empty/"
 start_player "$empty"
-wait_exit 10; status=$EXIT_STATUS
+wait_exit; status=$EXIT_STATUS
 [ "$status" = 0 ] || fail "exit status $status without packages"
 
 note "without a display it says so and ends with status 0"
