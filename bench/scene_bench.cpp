@@ -5,20 +5,16 @@
 
 #include <filesystem>
 
-#include "app/controls.h"
-#include "app/player_state.h"
 #include "app/scene.h"
+#include "app/shell.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
-#include "data/catalog.h"
-#include "data/skin.h"
-#include "platform/sound.h"
-#include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 
 namespace {
 
-// Starts the player's state on the fixture disk as start-up does, with the offline mixer.
+// Starts the player on the fixture disk with the offline mixer, then opens the package.
 void startOnDisk(int package) {
   static bool started = false;
   if (!started) {
@@ -29,10 +25,9 @@ void startOnDisk(int package) {
     for (const auto& entry : std::filesystem::directory_iterator(ZUNK_FIXTURE_DISK))
       if (entry.path().filename() != "temp.mod") std::filesystem::copy_file(entry.path(), work / entry.path().filename());
     std::filesystem::current_path(work);
-    player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
-    loadSkin();
-    scanPackages();
-    player.mixRate = soundStartOffline();
+    PlayerOptions options;
+    options.sound = SoundStart::Offline;
+    startUp(options);
     started = true;
   }
   openPackage(package);

@@ -25,18 +25,15 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/player_state.h"
 #include "app/scene.h"
+#include "app/shell.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
-#include "data/catalog.h"
 #include "data/package_writer.h"
-#include "data/skin.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
-#include "platform/window.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 
 // The player's one engine, defined in audio/sid_playback.cpp.
 extern emuEngine sidEngine;
@@ -181,14 +178,21 @@ void pumpOnOneThread(benchmark::State& state) {
 }
 
 // The fixture disk's package 0 starts with a module, package 1 with a SID tune.
+// The player's start-up on the offline driver, then the package dropped on the turntable.
 void openDiskPackage(int package) {
   resetPlayerState();
   scriptedReset();
-  player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "ZUNK! Musicdisk", windowProc);
-  loadSkin();
-  scanPackages();
-  startOfflineLayer();
-  openPackage(package);
+  soundReset();
+  PlayerOptions options;
+  options.sound = SoundStart::Offline;
+  options.offlineMixRate = rate;
+  startUp(options);
+  if (package != 0) openPackage(package);
+}
+
+void closeDiskPackage() {
+  shutDown();
+  soundReset();
 }
 
 // A pass of the main loop with no message: the pump (nothing to feed) and the frame.
@@ -200,7 +204,7 @@ void mainLoopPass(benchmark::State& state) {
     composeFrame();
   }
   state.SetLabel(player.titleText);
-  stopOfflineLayer();
+  closeDiskPackage();
 }
 
 // The pass that feeds a block: the stream has just played one.
@@ -214,7 +218,7 @@ void mainLoopPassThatFeeds(benchmark::State& state) {
     composeFrame();
   }
   state.SetLabel(player.titleText);
-  stopOfflineLayer();
+  closeDiskPackage();
 }
 
 double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }

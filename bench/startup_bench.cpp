@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/player_state.h"
 #include "app/shell.h"
 #include "data/catalog.h"
 #include "data/package.h"
 #include "data/package_writer.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 
 namespace fs = std::filesystem;
 

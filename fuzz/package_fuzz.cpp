@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/package.h"
+#include "render/frame_buffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = "/tmp/zunk-package-fuzz-" + std::to_string(getpid()) + ".znk";
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Package p;
   std::snprintf(p.fileName, sizeof p.fileName, "%s", path.c_str());
-  const std::int32_t largest = readPackage(p);
+  static FrameBuffer frame;
+  const std::int32_t largest = readPackage(p, frame.pixels);
   if (p.songCount < 0 || p.songCount > packageMaxSongs || largest < 0) std::abort();
   for (std::int32_t i = 0; i < p.songCount; ++i) {
     const std::int64_t end = std::int64_t{p.songOffset[static_cast<std::size_t>(i)]} + p.songSize[static_cast<std::size_t>(i)];

@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/player_state.h"
+#include "app/shell.h"
 #include "audio/sid_playback.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
+#include "state/player_state.h"
 #include "work_folder.h"
 
 namespace {
@@ -20,19 +21,22 @@ constexpr const char* songFile = "song.znk";
 constexpr int pumpedBlocks = 4;
 constexpr int blockFrames = 8192;  // one 16384-byte block of 16-bit mono at the mixing rate
 
-bool startSound() {
+// The player started as it starts, in an empty folder (no skin, no packages), on the offline driver.
+bool startPlayer() {
   enterWorkFolder("sid");
   // Code that never returns is broken off sooner than in the player, so that such inputs stay cheap;
   // one that the bound misses still ends in libFuzzer's -timeout.
   sidSetEmulatorInstructionLimit(1'000'000);
-  player.mixRate = soundStartOffline(44100);
+  PlayerOptions options;
+  options.sound = SoundStart::Offline;
+  startUp(options);
   return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool started = startSound();
+  static const bool started = startPlayer();
   (void)started;
   static std::vector<std::int16_t> frames(static_cast<std::size_t>(blockFrames) * 2);
   std::FILE* file = std::fopen(songFile, "wb");

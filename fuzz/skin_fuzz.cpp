@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/player_state.h"
 #include "app/scene.h"
+#include "audio/module_playback.h"
 #include "data/skin.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "work_folder.h"
 
 namespace {
@@ -69,10 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     package.picture = Sprite(player.frameBuffer.pixels, Rotated, 256, 256);
     std::memset(package.picture.pixels.get(), 0x40, 256 * 256 * 4);
   }
-  player.currentPackage = &player.catalog.packages[0];
-  player.currentPackage->picture.x = player.turntableX;
-  player.currentPackage->picture.y = player.turntableY;
-  player.currentPackage->picture.radius = player.turntableRadius;
+  // The first package on the turntable as a drop puts it there (it has no song to start).
+  openPackage(0);
   composeFrame();
   return 0;
 }

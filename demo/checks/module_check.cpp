@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int sampleRate = 48000;
 
 int failures = 0;
 
@@ -53,12 +53,12 @@ int main(int argc, char** argv) {
 
     // Render the whole song once, a second at a time, and measure each second's loudness.
     mod.set_repeat_count(0);
-    std::vector<float> second(kRate);
+    std::vector<float> second(sampleRate);
     int seconds = 0, audible = 0;
     double sumSquares = 0.0, peak = 0.0;
     long long total = 0;
     for (;;) {
-      size_t got = mod.read(kRate, second.size(), second.data());
+      size_t got = mod.read(sampleRate, second.size(), second.data());
       if (got == 0) break;
       double s = 0.0;
       for (size_t i = 0; i < got; ++i) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int sampleRate = 44100;
 
 int failures = 0;
 
@@ -43,7 +43,7 @@ double measureFrequency(const std::vector<int16_t>& samples) {
     }
   }
   if (crossings < 2) return 0.0;
-  return (crossings - 1) * static_cast<double>(kRate) / (last - first);
+  return (crossings - 1) * static_cast<double>(sampleRate) / (last - first);
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   emuEngine engine;
   emuConfig config;
   engine.getConfig(config);
-  config.frequency = kRate;
+  config.frequency = sampleRate;
   config.bitsPerSample = SIDEMU_16BIT;
   config.sampleFormat = SIDEMU_SIGNED_PCM;
   config.channels = SIDEMU_MONO;
@@ -87,18 +87,18 @@ int main(int argc, char** argv) {
               info.initAddr, info.playAddr);
   report(sidEmuInitializeSong(engine, tune, info.startSong), "starts its first song");
 
-  std::vector<int16_t> samples(static_cast<size_t>(seconds * kRate));
+  std::vector<int16_t> samples(static_cast<size_t>(seconds * sampleRate));
   sidEmuFillBuffer(engine, tune, samples.data(), static_cast<udword>(samples.size() * sizeof(int16_t)));
   double mean = 0.0;
   for (int16_t s : samples) mean += s;
   mean /= samples.size();
   double sumSquares = 0.0;
   int quietSeconds = 0;
-  for (size_t start = 0; start + kRate <= samples.size(); start += kRate) {
+  for (size_t start = 0; start + sampleRate <= samples.size(); start += sampleRate) {
     double s = 0.0;
-    for (size_t i = start; i < start + kRate; ++i) s += (samples[i] - mean) * (samples[i] - mean);
+    for (size_t i = start; i < start + sampleRate; ++i) s += (samples[i] - mean) * (samples[i] - mean);
     sumSquares += s;
-    if (std::sqrt(s / kRate) < 300.0) ++quietSeconds;
+    if (std::sqrt(s / sampleRate) < 300.0) ++quietSeconds;
   }
   double rms = std::sqrt(sumSquares / samples.size());
   std::printf("rendered %.1f s, loudness (RMS) %.0f of 32768, %d quiet second(s)\n", seconds, rms,
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   report(quietSeconds == 0, "has sound in every second");
   if (frequency > 0.0) {
     // Leave the first half second out, while the envelope settles.
-    std::vector<int16_t> steady(samples.begin() + kRate / 2, samples.end());
+    std::vector<int16_t> steady(samples.begin() + sampleRate / 2, samples.end());
     double measured = measureFrequency(steady);
     std::printf("steady tone at %.2f Hz\n", measured);
     report(std::abs(measured - frequency) < frequency * 0.005,

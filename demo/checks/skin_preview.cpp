@@ -13,14 +13,11 @@
 #include <exception>
 #include <string>
 
-#include "../common/picture.h"
-#include "../skin/skin_layout.h"
-#include "../skin/tonearm_art.h"
+#include "common/picture.h"
+#include "skin/skin_layout.h"
+#include "skin/tonearm_art.h"
 
 namespace {
-
-using namespace demo;
-using namespace demo::skin;
 
 // The player's rings: one grey circle between each two songs' bands. The angle steps in single
 // precision, as the player's does, but its sine and cosine are doubles (the float ones round to
@@ -52,7 +49,7 @@ void drawRotated(Picture& frame, const Picture& texture, double x, double y, dou
       if (lx < -1 || lx >= 1 || ly < -1 || ly >= 1) continue;
       int u = static_cast<int>((lx + 1) / 2 * 255), v = static_cast<int>((ly + 1) / 2 * 255);
       uint32_t texel = pixelAt(texture, u, v);
-      if (texel != kTransparentKey) setPixel(frame, column, row, texel);
+      if (texel != transparentKey) setPixel(frame, column, row, texel);
     }
   }
 }
@@ -63,7 +60,7 @@ void blit(Picture& frame, const Picture& sprite, double x, double y) {
     for (int c = 0; c < sprite.width; ++c) {
       uint32_t p = pixelAt(sprite, c, r);
       int fx = left + c, fy = top + r;
-      if (p != kTransparentKey && fx >= 0 && fy >= 0 && fx < frame.width && fy < frame.height)
+      if (p != transparentKey && fx >= 0 && fy >= 0 && fx < frame.width && fy < frame.height)
         setPixel(frame, fx, fy, p);
     }
 }
@@ -71,10 +68,10 @@ void blit(Picture& frame, const Picture& sprite, double x, double y) {
 // Where the needle lands on the screen with the arm turned by angle.
 void needleOnScreen(double angle, double& sx, double& sy) {
   Texel n = needleTexel();
-  double lx = n.u / 255.0 * 2 - 1 - kArmPivotOwnX, ly = n.v / 255.0 * 2 - 1 - kArmPivotOwnY;
+  double lx = n.u / 255.0 * 2 - 1 - armPivotOwnX, ly = n.v / 255.0 * 2 - 1 - armPivotOwnY;
   double cs = std::cos(angle), sn = std::sin(angle);
-  sx = kPivotX + kArmRadius * (lx * cs - ly * sn);
-  sy = kPivotY + kArmRadius * (lx * sn + ly * cs);
+  sx = armPivotX + armRadius * (lx * cs - ly * sn);
+  sy = armPivotY + armRadius * (lx * sn + ly * cs);
 }
 
 }  // namespace
@@ -99,25 +96,25 @@ int main(int argc, char** argv) {
       double angle;
       double recordTurn;
       double knobY;
-    } views[] = {{"first", kArmAngleFirstSong, 0.0, kKnobTopY},
-                 {"middle", (kArmAngleFirstSong + kArmAngleLastSong) / 2, 1.1, 241.0},
-                 {"last", kArmAngleLastSong, 2.5, kKnobBottomY}};
+    } views[] = {{"first", armAngleFirstSong, 0.0, knobTopY},
+                 {"middle", (armAngleFirstSong + armAngleLastSong) / 2, 1.1, 241.0},
+                 {"last", armAngleLastSong, 2.5, knobBottomY}};
     for (const View& view : views) {
       Picture frame = background;
-      drawRotated(frame, label, kRecordX, kRecordY, kRecordRadius, 0, 0, view.recordTurn);
-      drawRotated(frame, arm, kPivotX, kPivotY, kArmRadius, kArmPivotOwnX, kArmPivotOwnY, view.angle);
-      blit(frame, knob, kKnobX, view.knobY);
+      drawRotated(frame, label, recordX, recordY, recordRadius, 0, 0, view.recordTurn);
+      drawRotated(frame, arm, armPivotX, armPivotY, armRadius, armPivotOwnX, armPivotOwnY, view.angle);
+      blit(frame, knob, knobX, view.knobY);
       blit(frame, leftOff, 10, 22);
       blit(frame, rightOn, 390, 22);
       for (int slot = 1; slot < 4; ++slot)
-        drawRotated(frame, label, slotX(slot), kSlotY, kIconRadius, 0, 0, 0);
+        drawRotated(frame, label, slotX(slot), slotY, iconRadius, 0, 0, 0);
       writePng(frame, std::string(argv[3]) + "-" + view.name + ".png");
       double sx, sy;
       needleOnScreen(view.angle, sx, sy);
       std::printf("%-6s arm %+.3f rad: needle at (%.1f, %.1f), %.1f px from the record's centre "
                   "(grooves %.1f..%.1f)\n",
-                  view.name, view.angle, sx, sy, std::hypot(sx - kRecordX, sy - kRecordY),
-                  kGrooveInnerOnScreen, kGrooveOuterOnScreen);
+                  view.name, view.angle, sx, sy, std::hypot(sx - recordX, sy - recordY),
+                  grooveInnerOnScreen, grooveOuterOnScreen);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zunk_skin_preview: %s\n", e.what());

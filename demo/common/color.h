@@ -5,16 +5,14 @@
 //   Color d = mix(c, white, 0.25);      // a quarter of the way towards white
 //   uint32_t p = packVisible(d);        // a pixel that is never the transparent key
 //
-// Operations: colorFromHex, mix, scale, add, packVisible; the key is kTransparentKey.
+// Operations: colorFromHex, mix, scale, add, packVisible; the key is transparentKey.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
-namespace demo {
-
 // Pure red is the colour key of every sprite: a pixel of this value is not drawn.
-inline constexpr uint32_t kTransparentKey = 0x00FF0000;
+inline constexpr uint32_t transparentKey = 0x00FF0000;
 
 struct Color {
   double r = 0, g = 0, b = 0;
@@ -39,7 +37,6 @@ inline uint32_t packVisible(Color c) {
     return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5);
   };
   uint32_t pixel = (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
-  return pixel == kTransparentKey ? 0x00FE0000 : pixel;
+  return pixel == transparentKey ? 0x00FE0000 : pixel;
 }
 
-}  // namespace demo

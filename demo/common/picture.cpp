@@ -1,11 +1,9 @@
-#include "picture.h"
+#include "common/picture.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "png_io.h"
-
-namespace demo {
 
 Picture makePicture(int width, int height, uint32_t fill) {
   Picture picture;
@@ -48,7 +46,7 @@ void paintSprite(Picture& picture, int samplesPerAxis, const ShapeFunction& shap
       }
       double coverage = static_cast<double>(covered) / total;
       if (covered == 0 || coverage < minimumCoverage) {
-        setPixel(picture, column, row, kTransparentKey);
+        setPixel(picture, column, row, transparentKey);
         continue;
       }
       Color inside = scale(sum, 1.0 / covered);
@@ -71,7 +69,7 @@ void setPixel(Picture& picture, int x, int y, uint32_t value) {
 void writePng(const Picture& picture, const std::string& path) {
   // The tools that pack a skin or a package read transparency from alpha (an opaque pure red stays
   // visible as 0xFE0000), so a picture with keyed pixels is written with alpha 0 there.
-  const bool keyed = std::find(picture.pixels.begin(), picture.pixels.end(), kTransparentKey) != picture.pixels.end();
+  const bool keyed = std::find(picture.pixels.begin(), picture.pixels.end(), transparentKey) != picture.pixels.end();
   PngImage image;
   image.width = picture.width;
   image.height = picture.height;
@@ -81,7 +79,7 @@ void writePng(const Picture& picture, const std::string& path) {
     image.rgba[i * 4 + 0] = static_cast<uint8_t>(p >> 16);
     image.rgba[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
     image.rgba[i * 4 + 2] = static_cast<uint8_t>(p);
-    image.rgba[i * 4 + 3] = p == kTransparentKey ? 0 : 255;
+    image.rgba[i * 4 + 3] = p == transparentKey ? 0 : 255;
   }
   std::string error;
   if (!pngWrite(path, image, keyed ? PngChannels::Rgba : PngChannels::Rgb, error))
@@ -99,9 +97,8 @@ Picture readPng(const std::string& path) {
   // A mostly transparent pixel is the key, as the packing tools take it.
   for (size_t i = 0; i < picture.pixels.size(); ++i) {
     const uint8_t* in = &image.rgba[i * 4];
-    picture.pixels[i] = in[3] < 128 ? kTransparentKey : (uint32_t{in[0]} << 16) | (uint32_t{in[1]} << 8) | in[2];
+    picture.pixels[i] = in[3] < 128 ? transparentKey : (uint32_t{in[0]} << 16) | (uint32_t{in[1]} << 8) | in[2];
   }
   return picture;
 }
 
-}  // namespace demo

@@ -20,9 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "color.h"
-
-namespace demo {
+#include "common/color.h"
 
 struct Picture {
   int width = 0;
@@ -58,4 +56,3 @@ void setPixel(Picture& picture, int x, int y, uint32_t value);
 void writePng(const Picture& picture, const std::string& path);
 Picture readPng(const std::string& path);
 
-}  // namespace demo

@@ -9,9 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace demo {
-
-inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double pi = 3.14159265358979323846;
 
 inline double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -65,4 +63,3 @@ inline double valueNoise(double x, double y, double cell, int64_t seed) {
   return top + (bottom - top) * fy;
 }
 
-}  // namespace demo

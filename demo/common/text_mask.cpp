@@ -1,4 +1,4 @@
-#include "text_mask.h"
+#include "common/text_mask.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,8 +8,6 @@
 #include <climits>
 #include <cmath>
 #include <stdexcept>
-
-namespace demo {
 
 namespace {
 
@@ -126,7 +124,7 @@ void drawTextAt(Picture& picture, const TextMask& mask, int left, int top, Color
       int x = left + c, y = top + r;
       if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
       double a = mask.coverage[static_cast<size_t>(r) * mask.width + c] / 255.0 * opacity;
-      if (a <= 0.0 || pixelAt(picture, x, y) == kTransparentKey) continue;
+      if (a <= 0.0 || pixelAt(picture, x, y) == transparentKey) continue;
       setPixel(picture, x, y, packVisible(mix(colorAt(picture, x, y), ink, a)));
     }
   }
@@ -138,4 +136,3 @@ void drawText(Picture& picture, const TextMask& mask, double centreX, double cen
              static_cast<int>(std::lround(centreY - mask.height / 2.0)), ink, opacity);
 }
 
-}  // namespace demo

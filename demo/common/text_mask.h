@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "color.h"
-#include "picture.h"
-
-namespace demo {
+#include "common/color.h"
+#include "common/picture.h"
 
 struct TextMask {
   int width = 0;                  // ink bounds, in pixels
@@ -36,4 +34,3 @@ void drawText(Picture& picture, const TextMask& mask, double centreX, double cen
 void drawTextAt(Picture& picture, const TextMask& mask, int left, int top, Color ink,
                 double opacity = 1.0);
 
-}  // namespace demo

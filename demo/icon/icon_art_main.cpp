@@ -13,22 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "../common/color.h"
-#include "../common/shapes.h"
+#include "common/color.h"
+#include "common/shapes.h"
 #include "png_io.h"
 
 namespace {
-
-using demo::Color;
 
 struct Sample {
   bool inside = false;
   Color color;
 };
 
-const Color vinyl = demo::colorFromHex(0x141416);
-const Color label = demo::colorFromHex(0xf2b544);
-const Color labelInk = demo::colorFromHex(0x2a1705);
+const Color vinyl = colorFromHex(0x141416);
+const Color label = colorFromHex(0xf2b544);
+const Color labelInk = colorFromHex(0x2a1705);
 
 // The record on a unit square: centre (0.5, 0.5), (0, 0) top-left.
 Sample recordAt(double x, double y) {
@@ -38,18 +36,18 @@ Sample recordAt(double x, double y) {
   if (r < 0.2) {
     // The label, with a thin printed ring near its edge.
     const double ring = std::abs(r - 0.17) < 0.008 ? 1.0 : 0.0;
-    return {true, demo::mix(label, labelInk, 0.55 * ring)};
+    return {true, mix(label, labelInk, 0.55 * ring)};
   }
   // Grooves: fine rings of slightly lighter vinyl, a lead-out band between tracks, and the sheen of
   // a light above the top left, brightest along the diagonal.
   const double groove = 0.5 + 0.5 * std::sin(r * 260.0);
   const bool gap = std::abs(r - 0.31) < 0.006 || std::abs(r - 0.40) < 0.006;
-  Color c = demo::mix(vinyl, demo::colorFromHex(0x2c2c31), gap ? 0.0 : 0.35 * groove);
+  Color c = mix(vinyl, colorFromHex(0x2c2c31), gap ? 0.0 : 0.35 * groove);
   const double angle = std::atan2(dy, dx);
-  const double sheen = std::pow(std::abs(std::cos(angle + demo::kPi / 4)), 12.0);
-  c = demo::mix(c, demo::colorFromHex(0x8a8c96), 0.45 * sheen * demo::smoothStep(0.2, 0.3, r));
+  const double sheen = std::pow(std::abs(std::cos(angle + pi / 4)), 12.0);
+  c = mix(c, colorFromHex(0x8a8c96), 0.45 * sheen * smoothStep(0.2, 0.3, r));
   // A rim that catches the light.
-  if (r > 0.47) c = demo::mix(c, demo::colorFromHex(0x3a3a40), 0.7);
+  if (r > 0.47) c = mix(c, colorFromHex(0x3a3a40), 0.7);
   return {true, c};
 }
 
@@ -65,12 +63,12 @@ std::vector<std::uint32_t> paintIcon(int size) {
         for (int i = 0; i < n; ++i) {
           const Sample s = recordAt((column + (i + 0.5) / n) / size, (row + (j + 0.5) / n) / size);
           if (!s.inside) continue;
-          sum = demo::add(sum, s.color);
+          sum = add(sum, s.color);
           ++covered;
         }
       std::uint32_t pixel = 0;
       if (covered > 0) {
-        const std::uint32_t rgb = demo::packVisible(demo::scale(sum, 1.0 / covered)) & 0x00FFFFFF;
+        const std::uint32_t rgb = packVisible(scale(sum, 1.0 / covered)) & 0x00FFFFFF;
         const std::uint32_t alpha = static_cast<std::uint32_t>(255.0 * covered / (n * n) + 0.5);
         pixel = alpha << 24 | rgb;
       }

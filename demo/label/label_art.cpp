@@ -1,32 +1,30 @@
-#include "label_art.h"
+#include "label/label_art.h"
 
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
-#include "../common/shapes.h"
-#include "../common/text_mask.h"
-
-namespace demo::label {
+#include "common/shapes.h"
+#include "common/text_mask.h"
 
 namespace {
 
-constexpr int kSize = 256;
-constexpr double kCentre = 128.0;        // pixel k covers k..k+1, so this is pixel 127.5's centre
-constexpr double kDiscRadius = 127.6;
-constexpr double kLabelRadius = 47.0;
-constexpr double kHoleRadius = 3.6;
-constexpr double kTextRadius = 42.5;     // print keeps inside the label's printed ring
+constexpr int labelSize = 256;
+constexpr double labelCentre = 128.0;        // pixel k covers k..k+1, so this is pixel 127.5's centre
+constexpr double discRadius = 127.6;
+constexpr double labelRadius = 47.0;
+constexpr double holeRadius = 3.6;
+constexpr double textRadius = 42.5;     // print keeps inside the label's printed ring
 
 ShapeSample discAt(const LabelDesign& design, double x, double y) {
-  double r = circleDistance(x, y, kCentre, kCentre);
-  if (r > kDiscRadius || r < kHoleRadius) return {};
-  double angle = std::atan2(y - kCentre, x - kCentre);
-  if (r < kLabelRadius) {
+  double r = circleDistance(x, y, labelCentre, labelCentre);
+  if (r > discRadius || r < holeRadius) return {};
+  double angle = std::atan2(y - labelCentre, x - labelCentre);
+  if (r < labelRadius) {
     // Paper, a touch lighter towards the middle, with a printed ring near its edge.
-    Color c = mix(design.paper, scale(design.paper, 0.86), r / kLabelRadius);
+    Color c = mix(design.paper, scale(design.paper, 0.86), r / labelRadius);
     if (std::abs(r - 44.6) < 0.55) c = mix(c, design.ink, 0.7);
-    if (r < kHoleRadius + 1.0) c = mix(c, colorFromHex(0x202020), 0.5);
+    if (r < holeRadius + 1.0) c = mix(c, colorFromHex(0x202020), 0.5);
     return {true, c};
   }
   // Vinyl: near black, with two broad glints that turn with the record and show it spinning.
@@ -35,7 +33,7 @@ ShapeSample discAt(const LabelDesign& design, double x, double y) {
   vinyl = mix(vinyl, colorFromHex(0x3a3b40), 0.45 * glint);
   if (r > 50.0 && r < 125.0) {
     // Fine grooves: a faint ripple of brightness, too shallow to flicker when turned.
-    vinyl = scale(vinyl, 1.0 + 0.12 * std::sin(r * 2.0 * kPi / 1.7));
+    vinyl = scale(vinyl, 1.0 + 0.12 * std::sin(r * 2.0 * pi / 1.7));
   } else if (r <= 50.0) {
     vinyl = mix(vinyl, colorFromHex(0x050506), 0.6);  // the smooth run-out around the label
   } else {
@@ -45,11 +43,11 @@ ShapeSample discAt(const LabelDesign& design, double x, double y) {
   return {true, vinyl};
 }
 
-// The widest line of text that fits inside radius kTextRadius with its ink box between two
+// The widest line of text that fits inside radius textRadius with its ink box between two
 // heights measured from the centre (negative above it).
 double chordWidth(double top, double bottom) {
   double far = std::max(std::abs(top), std::abs(bottom));
-  return far >= kTextRadius ? 0.0 : 2.0 * std::sqrt(kTextRadius * kTextRadius - far * far);
+  return far >= textRadius ? 0.0 : 2.0 * std::sqrt(textRadius * textRadius - far * far);
 }
 
 std::vector<std::string> splitWords(const std::string& text) {
@@ -126,24 +124,23 @@ std::vector<PlacedLine> fitText(const std::string& font, const std::string& text
 }  // namespace
 
 Picture paintLabel(const LabelDesign& design) {
-  Picture picture = makePicture(kSize, kSize);
+  Picture picture = makePicture(labelSize, labelSize);
   // The disc's edge blends into a dark grey: the turntable's inner rim and the strip's wells, the
   // two places a label is drawn, are both that dark.
   paintSprite(picture, 4, [&](double x, double y) { return discAt(design, x, y); },
               [](double, double) { return colorFromHex(0x222327); }, 0.3);
 
   for (const PlacedLine& line : fitText(design.boldFontPath, design.name, -40.0, -7.0, 24.0, 7.0))
-    drawText(picture, line.mask, kCentre, kCentre + line.centreY, design.ink);
+    drawText(picture, line.mask, labelCentre, labelCentre + line.centreY, design.ink);
   for (const PlacedLine& line : fitText(design.fontPath, design.subtitle, 12.0, 24.0, 10.0, 5.0))
-    drawText(picture, line.mask, kCentre, kCentre + line.centreY, design.ink, 0.9);
+    drawText(picture, line.mask, labelCentre, labelCentre + line.centreY, design.ink, 0.9);
   // The small print of a real label: speed either side of the hole, the house's name below.
   TextMask speed = renderText(design.fontPath, "33\xe2\x85\x93", 7.0);
-  drawText(picture, speed, kCentre - 22.0, kCentre, design.ink, 0.75);
+  drawText(picture, speed, labelCentre - 22.0, labelCentre, design.ink, 0.75);
   TextMask side = renderText(design.boldFontPath, "A", 8.0);
-  drawText(picture, side, kCentre + 22.0, kCentre, design.ink, 0.75);
+  drawText(picture, side, labelCentre + 22.0, labelCentre, design.ink, 0.75);
   TextMask house = renderText(design.boldFontPath, "ZUNK! RECORDS", 5.5, 0.6);
-  drawText(picture, house, kCentre, kCentre + 32.5, design.ink, 0.8);
+  drawText(picture, house, labelCentre, labelCentre + 32.5, design.ink, 0.8);
   return picture;
 }
 
-}  // namespace demo::label

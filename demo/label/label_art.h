@@ -10,10 +10,8 @@
 
 #include <string>
 
-#include "../common/color.h"
-#include "../common/picture.h"
-
-namespace demo::label {
+#include "common/color.h"
+#include "common/picture.h"
 
 struct LabelDesign {
   std::string name;       // printed large, above the spindle hole
@@ -27,4 +25,3 @@ struct LabelDesign {
 // Throws std::runtime_error when a font cannot be used or the name cannot be fitted.
 Picture paintLabel(const LabelDesign& design);
 
-}  // namespace demo::label

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "../common/picture.h"
-#include "label_art.h"
+#include "common/picture.h"
+#include "label/label_art.h"
 
 namespace {
 
@@ -20,12 +20,12 @@ void usage() {
                "                  --font REGULAR.ttf --bold-font BOLD.ttf --out LABEL.png\n");
 }
 
-bool parseHex(const std::string& text, demo::Color& color) {
+bool parseHex(const std::string& text, Color& color) {
   if (text.size() != 6) return false;
   char* end = nullptr;
   unsigned long value = std::strtoul(text.c_str(), &end, 16);
   if (*end != '\0') return false;
-  color = demo::colorFromHex(static_cast<uint32_t>(value));
+  color = colorFromHex(static_cast<uint32_t>(value));
   return true;
 }
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  demo::label::LabelDesign design;
+  LabelDesign design;
   design.name = options["name"];
   design.subtitle = options["subtitle"];
   design.fontPath = options["font"];
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    demo::writePng(demo::label::paintLabel(design), options["out"]);
+    writePng(paintLabel(design), options["out"]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zunk_label: %s: %s\n", options["out"].c_str(), e.what());
     return 1;

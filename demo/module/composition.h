@@ -5,10 +5,7 @@
 // Operations: composeVinylMorning.
 #pragma once
 
-#include "mod_file.h"
-
-namespace demo::module {
+#include "module/mod_file.h"
 
 ModFile composeVinylMorning();
 
-}  // namespace demo::module

@@ -1,4 +1,4 @@
-#include "instruments.h"
+#include "module/instruments.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,13 +6,11 @@
 #include <functional>
 #include <vector>
 
-namespace demo::module {
-
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double pi = 3.14159265358979323846;
 // The rate at which a sample plays at C-3 (period 214 on a PAL Amiga), which the drums are made for.
-constexpr double kDrumRate = 3546894.6 / 214.0;
+constexpr double drumRate = 3546894.6 / 214.0;
 
 // A repeatable noise source (a 32-bit linear congruential generator), -1..1.
 struct Noise {
@@ -46,7 +44,7 @@ ModSample cycles(const char* name, int cycleLength, int cycleCount, int volume,
     double t = static_cast<double>(std::min(c, cycleCount - 1)) / (cycleCount - 1);
     double a = level(t), fc = cutoff(t);
     for (int i = 0; i < cycleLength; ++i) {
-      double phase = 2.0 * kPi * i / cycleLength, v = 0.0;
+      double phase = 2.0 * pi * i / cycleLength, v = 0.0;
       for (int k = 1; k <= harmonics; ++k) {
         double filter = 1.0 / (1.0 + std::pow(k / fc, 4.0));
         v += overtone(k) * filter * std::sin(k * phase);
@@ -67,8 +65,8 @@ ModSample oneShot(const char* name, double seconds, int volume,
                   const std::function<double(double, Noise&)>& voice) {
   std::vector<double> wave;
   Noise noise{0x2468ace1u};
-  const int count = static_cast<int>(seconds * kDrumRate);
-  for (int i = 0; i < count; ++i) wave.push_back(voice(i / kDrumRate, noise));
+  const int count = static_cast<int>(seconds * drumRate);
+  for (int i = 0; i < count; ++i) wave.push_back(voice(i / drumRate, noise));
   // Readers of this format expect a one-shot sample to begin with two silent bytes.
   wave[0] = wave[1] = 0.0;
   ModSample s;
@@ -83,7 +81,7 @@ ModSample kick() {
   return oneShot("kick", 0.30, 64, [phase](double t, Noise& noise) mutable {
     // A sine whose pitch falls fast from 160 Hz to 48 Hz, with a click of noise on top.
     double frequency = 48.0 + 112.0 * std::exp(-t / 0.028);
-    phase += 2.0 * kPi * frequency / kDrumRate;
+    phase += 2.0 * pi * frequency / drumRate;
     double body = std::sin(phase) * std::exp(-t / 0.14);
     double click = noise.next() * std::exp(-t / 0.002) * 0.5;
     return std::tanh(1.6 * (body + click));
@@ -93,7 +91,7 @@ ModSample kick() {
 ModSample snare() {
   double previous = 0.0;
   return oneShot("snare", 0.24, 58, [previous](double t, Noise& noise) mutable {
-    double tone = std::sin(2.0 * kPi * 190.0 * t) * std::exp(-t / 0.04) * 0.7;
+    double tone = std::sin(2.0 * pi * 190.0 * t) * std::exp(-t / 0.04) * 0.7;
     // Noise with its lowest frequencies taken out, like the rattle of the snare wires.
     double white = noise.next();
     double bright = white - 0.6 * previous;
@@ -117,30 +115,29 @@ ModSample hat(const char* name, double seconds, double decay, int volume) {
 
 }  // namespace
 
-void makeInstruments(std::array<ModSample, kSampleSlots>& samples) {
-  samples[kKick - 1] = kick();
-  samples[kSnare - 1] = snare();
-  samples[kClosedHat - 1] = hat("closed hat", 0.06, 0.012, 40);
-  samples[kOpenHat - 1] = hat("open hat", 0.30, 0.08, 36);
+void makeInstruments(std::array<ModSample, sampleSlots>& samples) {
+  samples[kickSample - 1] = kick();
+  samples[snareSample - 1] = snare();
+  samples[closedHatSample - 1] = hat("closed hat", 0.06, 0.012, 40);
+  samples[openHatSample - 1] = hat("open hat", 0.30, 0.08, 36);
   // Bass: a sawtooth plucked bright, closing to a round tone that holds.
-  samples[kBass - 1] = cycles(
+  samples[bassSample - 1] = cycles(
       "pluck bass", 64, 72, 64, [](int k) { return 1.0 / k; },
       [](double t) { return 0.55 + 0.45 * std::exp(-t * 5.0); },
       [](double t) { return 2.5 + 9.0 * std::exp(-t * 6.0); });
   // Chords: a soft square that rings and fades, for arpeggios.
-  samples[kChord - 1] = cycles(
+  samples[chordSample - 1] = cycles(
       "arp chord", 32, 420, 34, [](int k) { return k % 2 ? 1.0 / k : 0.25 / k; },
       [](double t) { return 0.12 + 0.88 * std::exp(-t * 4.0); },
       [](double t) { return 3.0 + 5.0 * std::exp(-t * 3.0); });
   // Lead: a narrow pulse, bright at first and mellower as it sustains.
-  samples[kLead - 1] = cycles(
+  samples[leadSample - 1] = cycles(
       "pulse lead", 32, 96, 46,
-      [](int k) { return std::sin(kPi * k * 0.3) / k; },
+      [](int k) { return std::sin(pi * k * 0.3) / k; },
       [](double t) { return 0.7 + 0.3 * std::exp(-t * 4.0); },
       [](double t) { return 4.0 + 6.0 * std::exp(-t * 5.0); });
   const char* credits[] = {"", "vinyl morning", "composed in code by", "the ZUNK! team", "",
                            "free to share, see", "the demo's credits"};
-  for (int i = 0; i < 7; ++i) samples[kLead + i].name = credits[i];
+  for (int i = 0; i < 7; ++i) samples[leadSample + i].name = credits[i];
 }
 
-}  // namespace demo::module

@@ -5,25 +5,22 @@
 // C4 (lead and chords). Their sound changes during the attack and settles into a last cycle that
 // loops. Drums are one-shots made to be played at C-3.
 //
-// Operations: makeInstruments, and the slot numbers of the instruments in kInstrument*.
+// Operations: makeInstruments, and the slot numbers of the instruments in instrument*.
 #pragma once
 
 #include <array>
 
-#include "mod_file.h"
-
-namespace demo::module {
+#include "module/mod_file.h"
 
 // Sample slots in the module, counted from 1 as pattern cells name them.
-inline constexpr int kKick = 1;
-inline constexpr int kSnare = 2;
-inline constexpr int kClosedHat = 3;
-inline constexpr int kOpenHat = 4;
-inline constexpr int kBass = 5;
-inline constexpr int kChord = 6;
-inline constexpr int kLead = 7;
+inline constexpr int kickSample = 1;
+inline constexpr int snareSample = 2;
+inline constexpr int closedHatSample = 3;
+inline constexpr int openHatSample = 4;
+inline constexpr int bassSample = 5;
+inline constexpr int chordSample = 6;
+inline constexpr int leadSample = 7;
 
 // Fills the module's sample slots; the slots after the instruments carry the credits in their names.
-void makeInstruments(std::array<ModSample, kSampleSlots>& samples);
+void makeInstruments(std::array<ModSample, sampleSlots>& samples);
 
-}  // namespace demo::module

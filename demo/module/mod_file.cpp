@@ -1,14 +1,12 @@
-#include "mod_file.h"
+#include "module/mod_file.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-namespace demo::module {
-
 namespace {
 
 // ProTracker's periods at finetune 0.
-constexpr int kPeriods[36] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+constexpr int amigaPeriods[36] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
                               428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
                               214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
 
@@ -30,7 +28,7 @@ void check(bool ok, const std::string& what) {
 
 int periodOf(int note) {
   check(note >= 0 && note < 36, "note " + std::to_string(note) + " is outside C-1..B-3");
-  return kPeriods[note];
+  return amigaPeriods[note];
 }
 
 std::vector<uint8_t> encodeMod(const ModFile& mod) {
@@ -79,4 +77,3 @@ std::vector<uint8_t> encodeMod(const ModFile& mod) {
   return out;
 }
 
-}  // namespace demo::module

@@ -18,11 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace demo::module {
-
-inline constexpr int kChannels = 4;
-inline constexpr int kRows = 64;
-inline constexpr int kSampleSlots = 31;
+inline constexpr int channelCount = 4;
+inline constexpr int patternRows = 64;
+inline constexpr int sampleSlots = 31;
 
 struct ModSample {
   std::string name;           // up to 22 characters
@@ -42,12 +40,12 @@ struct ModCell {
 };
 
 struct ModPattern {
-  std::array<std::array<ModCell, kChannels>, kRows> rows{};
+  std::array<std::array<ModCell, channelCount>, patternRows> rows{};
 };
 
 struct ModFile {
   std::string title;                           // up to 20 characters
-  std::array<ModSample, kSampleSlots> samples;
+  std::array<ModSample, sampleSlots> samples;
   std::vector<ModPattern> patterns;
   std::vector<int> order;                      // 1..128 pattern numbers
 };
@@ -57,4 +55,3 @@ int periodOf(int note);
 
 std::vector<uint8_t> encodeMod(const ModFile& mod);
 
-}  // namespace demo::module

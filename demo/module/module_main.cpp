@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "composition.h"
+#include "module/composition.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[1];
   try {
-    std::vector<uint8_t> bytes = demo::module::encodeMod(demo::module::composeVinylMorning());
+    std::vector<uint8_t> bytes = encodeMod(composeVinylMorning());
     const std::string temporary = path + ".part";
     {
       std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

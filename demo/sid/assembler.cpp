@@ -1,9 +1,7 @@
-#include "assembler.h"
+#include "sid/assembler.h"
 
 #include <stdexcept>
 #include <utility>
-
-namespace demo::sid {
 
 namespace {
 
@@ -145,4 +143,3 @@ std::vector<uint8_t> finish(Program& p) {
   return p.image;
 }
 
-}  // namespace demo::sid

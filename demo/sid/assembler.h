@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-namespace demo::sid {
-
 enum class Mode {
   Implied,
   Accumulator,
@@ -63,4 +61,3 @@ void dataWord(Program& p, uint16_t value);
 uint16_t addressOf(const Program& p, const std::string& label);
 std::vector<uint8_t> finish(Program& p);
 
-}  // namespace demo::sid

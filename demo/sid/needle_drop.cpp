@@ -3,23 +3,22 @@
 #include <stdexcept>
 #include <string>
 
-#include "assembler.h"
-#include "psid_file.h"
-#include "sid_tunes.h"
-
-namespace demo::sid {
+#include "common/note_name.h"
+#include "sid/assembler.h"
+#include "sid/psid_file.h"
+#include "sid/sid_tunes.h"
 
 namespace {
 
-constexpr uint16_t kLoad = 0x1000;
-constexpr int kSid = 0xD400;
-constexpr int kFramesPerStep = 6;  // a sixteenth note: 125 beats a minute at 50 frames a second
-constexpr uint8_t kRest = 0x00;
-constexpr uint8_t kLoop = 0xFF;
-constexpr uint8_t kMinorChord = 0x80;
+constexpr uint16_t loadAddress = 0x1000;
+constexpr int sidBase = 0xD400;
+constexpr int framesPerStep = 6;  // a sixteenth note: 125 beats a minute at 50 frames a second
+constexpr uint8_t restCode = 0x00;
+constexpr uint8_t loopCode = 0xFF;
+constexpr uint8_t minorChord = 0x80;
 
 // Waveform bits of a voice's control register; bit 0 is the gate.
-constexpr int kTriangle = 0x10, kSawtooth = 0x20, kPulse = 0x40;
+constexpr int triangleWave = 0x10, sawtoothWave = 0x20, pulseWave = 0x40;
 
 struct Voice {
   int number;        // 0..2
@@ -30,16 +29,6 @@ struct Voice {
   bool chords;       // notes are chord roots played as arpeggios
 };
 
-// Notes count in semitones from C0 = 0; A4 = 57.
-int parseNote(const std::string& name) {
-  static const int letters[] = {9, 11, 0, 2, 4, 5, 7};
-  if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') throw std::invalid_argument("not a note: " + name);
-  int semitone = letters[name[0] - 'A'];
-  size_t i = 1;
-  if (name[i] == '#') ++semitone, ++i;
-  return std::stoi(name.substr(i)) * 12 + semitone;
-}
-
 // A voice's part as "NOTE:STEPS ..." with steps in sixteenth notes; "r:STEPS" is a rest and
 // "Am:16" or "F:16" a chord on that root in the third octave. The part loops.
 std::vector<uint8_t> sequence(const std::string& part) {
@@ -48,22 +37,22 @@ std::vector<uint8_t> sequence(const std::string& part) {
   for (std::string token; in >> token;) {
     size_t colon = token.find(':');
     std::string what = token.substr(0, colon);
-    int frames = std::stoi(token.substr(colon + 1)) * kFramesPerStep;
+    int frames = std::stoi(token.substr(colon + 1)) * framesPerStep;
     uint8_t code;
     if (what == "r") {
-      code = kRest;
+      code = restCode;
     } else if (what.back() == 'm') {
-      code = static_cast<uint8_t>(parseNote(what.substr(0, what.size() - 1) + "3") | kMinorChord);
+      code = static_cast<uint8_t>(noteNumber(what.substr(0, what.size() - 1) + "3") | minorChord);
     } else if (what.find_first_of("0123456789") == std::string::npos) {
-      code = static_cast<uint8_t>(parseNote(what + "3"));
+      code = static_cast<uint8_t>(noteNumber(what + "3"));
     } else {
-      code = static_cast<uint8_t>(parseNote(what));
+      code = static_cast<uint8_t>(noteNumber(what));
     }
     if (frames < 3 || frames > 255) throw std::invalid_argument(token + ": length out of range");
     out.push_back(code);
     out.push_back(static_cast<uint8_t>(frames));
   }
-  out.push_back(kLoop);
+  out.push_back(loopCode);
   if (out.size() > 255) throw std::invalid_argument("a part is longer than 255 bytes");
   return out;
 }
@@ -73,7 +62,7 @@ std::string bassPart() {
   const char* roots[] = {"A2", "F2", "C3", "G2", "D3", "A2", "E2", "A2"};
   std::string part;
   for (const char* root : roots) {
-    int n = parseNote(root);
+    int n = noteNumber(root);
     auto name = [](int note) {
       static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
       return std::string(names[note % 12]) + std::to_string(note / 12);
@@ -83,7 +72,7 @@ std::string bassPart() {
   return part;
 }
 
-const char* kLead =
+const char* leadPart =
     "A4:4 C5:2 E5:2 A5:4 G5:2 E5:2 "
     "F5:4 E5:2 C5:2 A4:6 C5:2 "
     "G4:4 C5:2 E5:2 G5:4 F5:2 E5:2 "
@@ -92,10 +81,10 @@ const char* kLead =
     "E5:4 C5:2 A4:2 C5:4 E5:2 A5:2 "
     "G#5:4 E5:2 B4:2 G#4:4 B4:2 E5:2 "
     "A5:6 E5:2 A4:8";
-const char* kChords = "Am:16 F:16 C:16 G:16 Dm:16 Am:16 E:16 Am:16";
+const char* chordPart = "Am:16 F:16 C:16 G:16 Dm:16 Am:16 E:16 Am:16";
 
 std::string var(const char* name, int voice) { return std::string(name) + std::to_string(voice); }
-int reg(const Voice& v, int offset) { return kSid + 7 * v.number + offset; }
+int reg(const Voice& v, int offset) { return sidBase + 7 * v.number + offset; }
 
 // Per frame: count down the current event; two frames before it ends, let go of the gate so the
 // next note strikes afresh; at its end, read the next event of the part.
@@ -113,7 +102,7 @@ void emitVoice(Program& p, const Voice& v) {
   place(p, "fetch" + n);
   emit(p, "LDY", Mode::Absolute, var("position", v.number));
   emit(p, "LDA", Mode::AbsoluteY, var("part", v.number));
-  emit(p, "CMP", Mode::Immediate, kLoop);
+  emit(p, "CMP", Mode::Immediate, loopCode);
   branch(p, "BNE", "event" + n);
   emit(p, "LDY", Mode::Immediate, 0);
   emit(p, "LDA", Mode::AbsoluteY, var("part", v.number));
@@ -131,7 +120,7 @@ void emitVoice(Program& p, const Voice& v) {
     emit(p, "AND", Mode::Immediate, 0x7F);
     emit(p, "STA", Mode::Absolute, "chordRoot");
     emit(p, "LDA", Mode::Absolute, var("note", v.number));
-    emit(p, "AND", Mode::Immediate, kMinorChord);
+    emit(p, "AND", Mode::Immediate, minorChord);
     branch(p, "BEQ", "major" + n);
     emit(p, "LDA", Mode::Immediate, 3);  // the minor chord's offsets follow the major one's
     place(p, "major" + n);
@@ -197,7 +186,7 @@ void emitInit(Program& p, const Voice* voices, int count) {
   emit(p, "LDX", Mode::Immediate, 0x18);
   emit(p, "LDA", Mode::Immediate, 0);
   place(p, "clear");
-  emit(p, "STA", Mode::AbsoluteX, kSid);
+  emit(p, "STA", Mode::AbsoluteX, sidBase);
   emit(p, "DEX");
   branch(p, "BPL", "clear");
   for (int i = 0; i < count; ++i) {
@@ -225,7 +214,7 @@ void emitInit(Program& p, const Voice* voices, int count) {
   emit(p, "LDA", Mode::Immediate, 57);  // A4, until the first chord arrives
   emit(p, "STA", Mode::Absolute, "chordRoot");
   emit(p, "LDA", Mode::Immediate, 0x0F);  // full volume, no filter
-  emit(p, "STA", Mode::Absolute, kSid + 0x18);
+  emit(p, "STA", Mode::Absolute, sidBase + 0x18);
   emit(p, "RTS");
 }
 
@@ -233,11 +222,11 @@ void emitInit(Program& p, const Voice* voices, int count) {
 
 std::vector<uint8_t> buildNeedleDrop() {
   const Voice voices[] = {
-      {0, kPulse, 0x09, 0xA6, 0x0400, false},     // lead
-      {1, kSawtooth, 0x06, 0x85, 0x0000, false},  // bass
-      {2, kPulse, 0x00, 0x76, 0x0300, true},      // arpeggio chords
+      {0, pulseWave, 0x09, 0xA6, 0x0400, false},     // lead
+      {1, sawtoothWave, 0x06, 0x85, 0x0000, false},  // bass
+      {2, pulseWave, 0x00, 0x76, 0x0300, true},      // arpeggio chords
   };
-  Program p = startProgram(kLoad);
+  Program p = startProgram(loadAddress);
   emit(p, "JMP", Mode::Absolute, "init");
   emit(p, "JMP", Mode::Absolute, "play");
 
@@ -264,11 +253,11 @@ std::vector<uint8_t> buildNeedleDrop() {
   place(p, "chordOffsets");
   data(p, {0, 4, 7, 0, 3, 7});  // major, then minor
   place(p, "part0");
-  data(p, sequence(kLead));
+  data(p, sequence(leadPart));
   place(p, "part1");
   data(p, sequence(bassPart()));
   place(p, "part2");
-  data(p, sequence(kChords));
+  data(p, sequence(chordPart));
 
   // Working variables, set by init.
   for (int i = 0; i < 3; ++i) {
@@ -284,8 +273,7 @@ std::vector<uint8_t> buildNeedleDrop() {
     data(p, {0});
   }
   std::vector<uint8_t> program = finish(p);
-  return encodePsid({"Needle Drop", "The ZUNK! team", "ZUNK! home made", kLoad, kLoad + 3, 1, 1},
-                    kLoad, program);
+  return encodePsid({"Needle Drop", "The ZUNK! team", "ZUNK! home made", loadAddress, loadAddress + 3, 1, 1},
+                    loadAddress, program);
 }
 
-}  // namespace demo::sid

@@ -1,14 +1,12 @@
-#include "psid_file.h"
+#include "sid/psid_file.h"
 
 #include <stdexcept>
 
-namespace demo::sid {
-
 namespace {
 
-constexpr uint16_t kDataOffset = 0x7C;
+constexpr uint16_t dataOffset = 0x7C;
 // Flags: clock PAL (bits 2-3 = 01), SID 6581 (bits 4-5 = 01), a plain C64 tune.
-constexpr uint16_t kFlagsPal6581 = 0x0014;
+constexpr uint16_t flagsPal6581 = 0x0014;
 
 void putWord(std::vector<uint8_t>& out, uint16_t value) {
   out.push_back(static_cast<uint8_t>(value >> 8));  // header numbers are big-endian
@@ -28,7 +26,7 @@ std::vector<uint8_t> encodePsid(const PsidInfo& info, uint16_t loadAddress,
     throw std::invalid_argument("start song outside 1..songs");
   std::vector<uint8_t> out = {'P', 'S', 'I', 'D'};
   putWord(out, 2);            // version
-  putWord(out, kDataOffset);
+  putWord(out, dataOffset);
   putWord(out, 0);            // load address: in the data's first two bytes
   putWord(out, info.initAddress);
   putWord(out, info.playAddress);
@@ -39,7 +37,7 @@ std::vector<uint8_t> encodePsid(const PsidInfo& info, uint16_t loadAddress,
   putText(out, info.name);
   putText(out, info.author);
   putText(out, info.released);
-  putWord(out, kFlagsPal6581);
+  putWord(out, flagsPal6581);
   out.push_back(0);           // start page and page length: no relocation
   out.push_back(0);
   putWord(out, 0);            // reserved
@@ -49,4 +47,3 @@ std::vector<uint8_t> encodePsid(const PsidInfo& info, uint16_t loadAddress,
   return out;
 }
 
-}  // namespace demo::sid

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-namespace demo::sid {
-
 struct PsidInfo {
   std::string name;
   std::string author;
@@ -27,4 +25,3 @@ struct PsidInfo {
 std::vector<uint8_t> encodePsid(const PsidInfo& info, uint16_t loadAddress,
                                 const std::vector<uint8_t>& program);
 
-}  // namespace demo::sid

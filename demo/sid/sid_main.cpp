@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sid_tunes.h"
+#include "sid/sid_tunes.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    writeFile(argv[1], demo::sid::buildNeedleDrop());
-    writeFile(argv[2], demo::sid::buildTestTone());
+    writeFile(argv[1], buildNeedleDrop());
+    writeFile(argv[2], buildTestTone());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zunk_sid: %s\n", e.what());
     return 1;

@@ -3,7 +3,7 @@
 // "Needle Drop" is a short looping melody for three voices: a pulse-width-swept lead, an
 // octave-bouncing sawtooth bass and fast arpeggio chords, eight bars in A minor at 125 beats a minute.
 // The test tone plays one steady note on voice 1, a triangle wave whose frequency register is
-// kTestToneRegister, which at the PAL clock of 985248 Hz sounds at kTestToneHz (439.97 Hz, an A4).
+// testToneRegister, which at the PAL clock of 985248 Hz sounds at testToneHz (439.97 Hz, an A4).
 //
 // Operations: buildNeedleDrop, buildTestTone; sidFrequencyRegister for a pitch in Hz.
 #pragma once
@@ -11,15 +11,12 @@
 #include <cstdint>
 #include <vector>
 
-namespace demo::sid {
-
-inline constexpr double kPalClock = 985248.0;
-inline constexpr uint16_t kTestToneRegister = 7492;
-inline constexpr double kTestToneHz = kTestToneRegister * kPalClock / 16777216.0;
+inline constexpr double palClock = 985248.0;
+inline constexpr uint16_t testToneRegister = 7492;
+inline constexpr double testToneHz = testToneRegister * palClock / 16777216.0;
 
 uint16_t sidFrequencyRegister(double hz);
 
 std::vector<uint8_t> buildNeedleDrop();
 std::vector<uint8_t> buildTestTone();
 
-}  // namespace demo::sid

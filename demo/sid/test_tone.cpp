@@ -1,19 +1,17 @@
 #include <cmath>
 
-#include "assembler.h"
-#include "psid_file.h"
-#include "sid_tunes.h"
-
-namespace demo::sid {
+#include "sid/assembler.h"
+#include "sid/psid_file.h"
+#include "sid/sid_tunes.h"
 
 uint16_t sidFrequencyRegister(double hz) {
   // The oscillator adds the register to a 24-bit phase once per clock cycle.
-  return static_cast<uint16_t>(std::lround(hz * 16777216.0 / kPalClock));
+  return static_cast<uint16_t>(std::lround(hz * 16777216.0 / palClock));
 }
 
 std::vector<uint8_t> buildTestTone() {
-  constexpr uint16_t kLoad = 0x1000;
-  Program p = startProgram(kLoad);
+  constexpr uint16_t loadAddress = 0x1000;
+  Program p = startProgram(loadAddress);
   emit(p, "JMP", Mode::Absolute, "init");
   place(p, "play");
   emit(p, "RTS");  // the note needs no attention once it sounds
@@ -25,9 +23,9 @@ std::vector<uint8_t> buildTestTone() {
   emit(p, "STA", Mode::AbsoluteX, 0xD400);
   emit(p, "DEX");
   branch(p, "BPL", "clear");
-  emit(p, "LDA", Mode::Immediate, kTestToneRegister & 0xff);
+  emit(p, "LDA", Mode::Immediate, testToneRegister & 0xff);
   emit(p, "STA", Mode::Absolute, 0xD400);
-  emit(p, "LDA", Mode::Immediate, kTestToneRegister >> 8);
+  emit(p, "LDA", Mode::Immediate, testToneRegister >> 8);
   emit(p, "STA", Mode::Absolute, 0xD401);
   emit(p, "LDA", Mode::Immediate, 0x00);  // attack and decay at once
   emit(p, "STA", Mode::Absolute, 0xD405);
@@ -39,9 +37,8 @@ std::vector<uint8_t> buildTestTone() {
   emit(p, "STA", Mode::Absolute, 0xD404);
   emit(p, "RTS");
   std::vector<uint8_t> program = finish(p);
-  return encodePsid({"Test Tone 440 Hz", "The ZUNK! team", "ZUNK! test signal", kLoad,
+  return encodePsid({"Test Tone 440 Hz", "The ZUNK! team", "ZUNK! test signal", loadAddress,
                      addressOf(p, "play"), 1, 1},
-                    kLoad, program);
+                    loadAddress, program);
 }
 
-}  // namespace demo::sid

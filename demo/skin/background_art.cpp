@@ -1,22 +1,20 @@
-#include "background_art.h"
+#include "skin/background_art.h"
 
 #include <cmath>
 
-#include "../common/shapes.h"
-#include "../common/text_mask.h"
-#include "skin_layout.h"
-
-namespace demo::skin {
+#include "common/shapes.h"
+#include "common/text_mask.h"
+#include "skin/skin_layout.h"
 
 namespace {
 
 // Light falls from the top left: surfaces facing it are brighter, bevels catch it there.
-constexpr double kLightAngle = -2.35;
+constexpr double lightAngle = -2.35;
 
 double edge(double distance) { return 1.0 - smoothStep(-0.5, 0.5, distance); }
 
 // How much a bevel ring at this angle catches the light: 1 towards the light, 0 away from it.
-double facing(double angle) { return 0.5 + 0.5 * std::cos(angle - kLightAngle); }
+double facing(double angle) { return 0.5 + 0.5 * std::cos(angle - lightAngle); }
 
 Color deck(double x, double y) {
   Color c = deckColor();
@@ -25,16 +23,16 @@ Color deck(double x, double y) {
   double grain = hashNoise(static_cast<int64_t>(std::floor(y * 2)), 77) - 0.5;
   c = scale(c, 1.0 + 0.05 * streak + 0.03 * grain);
   // A soft sheen across the deck from the top left.
-  double sheen = 0.10 * (1.0 - y / kWindowHeight) * (1.0 - 0.5 * x / kWindowWidth);
+  double sheen = 0.10 * (1.0 - y / windowHeight) * (1.0 - 0.5 * x / windowWidth);
   return mix(c, colorFromHex(0x6a6e78), sheen);
 }
 
 void strip(double x, double y, Color& c) {
-  if (y < kStripBottom) {
+  if (y < stripBottom) {
     // Black glass: a highlight along the top edge, a little lighter where the light comes from.
     c = stripColor();
     c = mix(c, colorFromHex(0x2e3036), 0.35 * (1.0 - smoothStep(0.0, 6.0, y)));
-    c = mix(c, colorFromHex(0x24262b), 0.25 * (1.0 - x / kWindowWidth));
+    c = mix(c, colorFromHex(0x24262b), 0.25 * (1.0 - x / windowWidth));
     // The lit lower lip of the band.
     c = mix(c, colorFromHex(0x50545c), edge(std::abs(y - 44.5) - 0.5));
   } else {
@@ -44,9 +42,9 @@ void strip(double x, double y, Color& c) {
 }
 
 void slotWells(double x, double y, Color& c) {
-  if (y > kStripBottom) return;
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    double cx = slotX(slot), cy = kSlotY;
+  if (y > stripBottom) return;
+  for (int slot = 0; slot < slotCount; ++slot) {
+    double cx = slotX(slot), cy = slotY;
     double d = circleDistance(x, y, cx, cy);
     if (d > 24.0) continue;
     double angle = std::atan2(y - cy, x - cx);
@@ -60,24 +58,24 @@ void slotWells(double x, double y, Color& c) {
 }
 
 void platter(double x, double y, Color& c) {
-  double d = circleDistance(x, y, kRecordX, kRecordY);
-  double angle = std::atan2(y - kRecordY, x - kRecordX);
-  if (d > kPlatterRadius) {
+  double d = circleDistance(x, y, recordX, recordY);
+  double angle = std::atan2(y - recordY, x - recordX);
+  if (d > platterRadius) {
     // Its shadow on the deck, thrown down and to the right.
-    double ds = circleDistance(x, y, kRecordX + 2.0, kRecordY + 3.0);
-    c = scale(c, 1.0 - 0.55 * (1.0 - smoothStep(kPlatterRadius - 1.0, kPlatterRadius + 5.0, ds)));
+    double ds = circleDistance(x, y, recordX + 2.0, recordY + 3.0);
+    c = scale(c, 1.0 - 0.55 * (1.0 - smoothStep(platterRadius - 1.0, platterRadius + 5.0, ds)));
     return;
   }
   // The rubber mat: only seen through a record's spindle hole.
   Color mat = scale(colorFromHex(0x1a1a1d), 1.0 + 0.08 * std::sin(d * 1.7));
   // The rim: turned aluminium whose circular brushing shows as broad bright and dark wedges.
-  double wedges = 0.55 + 0.22 * std::cos(2.0 * (angle - kLightAngle)) + 0.06 * std::cos(6.0 * angle);
+  double wedges = 0.55 + 0.22 * std::cos(2.0 * (angle - lightAngle)) + 0.06 * std::cos(6.0 * angle);
   Color rim = mix(colorFromHex(0x3c4046), colorFromHex(0xe4e8ee), clamp01(wedges));
   // A row of strobe dots around the rim.
-  constexpr int kDots = 180;
-  double dotAngle = std::round(angle / (2.0 * kPi) * kDots) * (2.0 * kPi / kDots);
-  double dot = circleDistance(x, y, kRecordX + 118.2 * std::cos(dotAngle),
-                              kRecordY + 118.2 * std::sin(dotAngle));
+  constexpr int dotCount = 180;
+  double dotAngle = std::round(angle / (2.0 * pi) * dotCount) * (2.0 * pi / dotCount);
+  double dot = circleDistance(x, y, recordX + 118.2 * std::cos(dotAngle),
+                              recordY + 118.2 * std::sin(dotAngle));
   rim = mix(rim, colorFromHex(0x2a2c30), edge(dot - 1.0));
   // Bevels: the outer edge catches the light, the inner step into the mat is dark.
   rim = mix(rim, mix(colorFromHex(0x6c7078), colorFromHex(0xffffff), facing(angle)),
@@ -87,18 +85,18 @@ void platter(double x, double y, Color& c) {
   // The spindle.
   if (d < 4.5) {
     Color steel = mix(colorFromHex(0x70747c), colorFromHex(0xf4f6fa),
-                      clamp01(1.0 - circleDistance(x, y, kRecordX - 1.0, kRecordY - 1.0) / 3.0));
+                      clamp01(1.0 - circleDistance(x, y, recordX - 1.0, recordY - 1.0) / 3.0));
     c = mix(c, colorFromHex(0x08080a), edge(d - 3.8));
     c = mix(c, steel, edge(d - 2.8));
   }
 }
 
 void armBase(double x, double y, Color& c) {
-  double d = circleDistance(x, y, kPivotX, kPivotY);
+  double d = circleDistance(x, y, armPivotX, armPivotY);
   if (d > 38.0) return;
-  double angle = std::atan2(y - kPivotY, x - kPivotX);
+  double angle = std::atan2(y - armPivotY, x - armPivotX);
   // Shadow of the raised base.
-  double ds = circleDistance(x, y, kPivotX + 2.0, kPivotY + 3.0);
+  double ds = circleDistance(x, y, armPivotX + 2.0, armPivotY + 3.0);
   c = scale(c, 1.0 - 0.5 * (1.0 - smoothStep(29.0, 35.0, ds)));
   // Outer plate, dark anodised, with a lit bevel.
   Color plate = mix(colorFromHex(0x1c1d21), colorFromHex(0x2a2c31), facing(angle) * (d / 31.0));
@@ -106,7 +104,7 @@ void armBase(double x, double y, Color& c) {
               edge(std::abs(d - 30.0) - 0.9));
   c = mix(c, plate, edge(d - 31.0));
   // Inner collar of turned metal.
-  double wedges = 0.5 + 0.25 * std::cos(2.0 * (angle - kLightAngle));
+  double wedges = 0.5 + 0.25 * std::cos(2.0 * (angle - lightAngle));
   Color collar = mix(colorFromHex(0x4a4e56), colorFromHex(0xd8dce2), clamp01(wedges));
   collar = scale(collar, 1.0 - 0.12 * (0.5 + 0.5 * std::sin(d * 3.1)));
   c = mix(c, collar, edge(d - 21.0));
@@ -116,12 +114,12 @@ void armBase(double x, double y, Color& c) {
 
 // Where the arm would rest when parked: a small post right of the record, off its travel.
 void armRest(double x, double y, Color& c) {
-  constexpr double kRestX = 252.0, kRestY = 196.0;
-  double d = circleDistance(x, y, kRestX, kRestY);
+  constexpr double restX = 252.0, restY = 196.0;
+  double d = circleDistance(x, y, restX, restY);
   if (d > 12.0) return;
-  c = scale(c, 1.0 - 0.5 * (1.0 - smoothStep(4.0, 9.0, circleDistance(x, y, kRestX + 2, kRestY + 3))));
+  c = scale(c, 1.0 - 0.5 * (1.0 - smoothStep(4.0, 9.0, circleDistance(x, y, restX + 2, restY + 3))));
   Color post = mix(colorFromHex(0x3a3d44), colorFromHex(0xc4c8d0),
-                   clamp01(1.0 - circleDistance(x, y, kRestX - 1.5, kRestY - 1.5) / 6.0));
+                   clamp01(1.0 - circleDistance(x, y, restX - 1.5, restY - 1.5) / 6.0));
   c = mix(c, post, edge(d - 5.5));
   c = mix(c, colorFromHex(0x101113), edge(d - 2.5));
 }
@@ -129,20 +127,20 @@ void armRest(double x, double y, Color& c) {
 void volumeTrack(double x, double y, Color& c) {
   if (x < 290 || x > 360 || y < 170 || y > 300) return;
   // Bezel, then the slot itself.
-  double bezel = roundedBoxDistance(x, y, kTrackLeft - 2, kTrackTop - 2, kTrackRight + 2,
-                                    kTrackBottom + 2, 4.0);
-  double slot = roundedBoxDistance(x, y, kTrackLeft, kTrackTop, kTrackRight, kTrackBottom, 3.0);
-  Color lip = mix(colorFromHex(0x5c6068), colorFromHex(0x1a1b1e), clamp01((y - kTrackTop) / 100.0));
+  double bezel = roundedBoxDistance(x, y, trackLeft - 2, trackTop - 2, trackRight + 2,
+                                    trackBottom + 2, 4.0);
+  double slot = roundedBoxDistance(x, y, trackLeft, trackTop, trackRight, trackBottom, 3.0);
+  Color lip = mix(colorFromHex(0x5c6068), colorFromHex(0x1a1b1e), clamp01((y - trackTop) / 100.0));
   c = mix(c, lip, edge(bezel));
-  Color inside = mix(trackColor(), colorFromHex(0x18191c), smoothStep(kTrackTop, kTrackTop + 8, y));
+  Color inside = mix(trackColor(), colorFromHex(0x18191c), smoothStep(trackTop, trackTop + 8, y));
   c = mix(c, inside, edge(slot));
   // The groove the fader runs in.
-  double groove = roundedBoxDistance(x, y, kKnobX - 1.5, kKnobTopY - 3, kKnobX + 1.5,
-                                     kKnobBottomY + 3, 1.5);
+  double groove = roundedBoxDistance(x, y, knobX - 1.5, knobTopY - 3, knobX + 1.5,
+                                     knobBottomY + 3, 1.5);
   c = mix(c, colorFromHex(0x030303), edge(groove));
   // Scale marks on both sides, one for every tenth of the travel; longer at the ends and middle.
   for (int k = 0; k <= 10; ++k) {
-    double ty = kKnobTopY + (kKnobBottomY - kKnobTopY) * k / 10.0;
+    double ty = knobTopY + (knobBottomY - knobTopY) * k / 10.0;
     double length = (k % 5 == 0) ? 9.0 : 6.0;
     double left = segmentDistance(x, y, 307.0 - length, ty, 307.0, ty);
     double right = segmentDistance(x, y, 340.0, ty, 340.0 + length, ty);
@@ -197,7 +195,7 @@ Color backgroundColorAt(double x, double y) {
   Color c = deck(x, y);
   strip(x, y, c);
   slotWells(x, y, c);
-  if (y >= kStripBottom) {
+  if (y >= stripBottom) {
     platter(x, y, c);
     armBase(x, y, c);
     armRest(x, y, c);
@@ -214,7 +212,7 @@ Color backgroundColorAt(double x, double y) {
 }
 
 Picture paintBackground(const std::string& fontPath, const std::string& boldFontPath) {
-  Picture picture = makePicture(kWindowWidth, kWindowHeight);
+  Picture picture = makePicture(windowWidth, windowHeight);
   paintOpaque(picture, 4, backgroundColorAt);
   const Color silver = colorFromHex(0xe8eaee);
   const Color engraved = colorFromHex(0xa4a8b0);
@@ -223,10 +221,9 @@ Picture paintBackground(const std::string& fontPath, const std::string& boldFont
   stamp(picture, boldFontPath, "33", 9.0, 0.5, 281.0, 144.0, silver);
   stamp(picture, boldFontPath, "45", 9.0, 0.5, 319.0, 144.0, silver);
   stamp(picture, fontPath, "ON", 7.0, 1.0, 362.0, 134.0, engraved);
-  stamp(picture, fontPath, "VOLUME", 7.5, 1.6, kKnobX, 178.0, engraved);
-  stamp(picture, boldFontPath, "+", 9.0, 0.0, 357.0, kKnobTopY, engraved);
-  stamp(picture, boldFontPath, "\xe2\x80\x93", 9.0, 0.0, 357.0, kKnobBottomY, engraved);
+  stamp(picture, fontPath, "VOLUME", 7.5, 1.6, knobX, 178.0, engraved);
+  stamp(picture, boldFontPath, "+", 9.0, 0.0, 357.0, knobTopY, engraved);
+  stamp(picture, boldFontPath, "\xe2\x80\x93", 9.0, 0.0, 357.0, knobBottomY, engraved);
   return picture;
 }
 
-}  // namespace demo::skin

@@ -8,12 +8,9 @@
 
 #include <string>
 
-#include "../common/color.h"
-#include "../common/picture.h"
-
-namespace demo::skin {
+#include "common/color.h"
+#include "common/picture.h"
 
 Color backgroundColorAt(double x, double y);
 Picture paintBackground(const std::string& fontPath, const std::string& boldFontPath);
 
-}  // namespace demo::skin

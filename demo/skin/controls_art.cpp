@@ -1,13 +1,11 @@
-#include "controls_art.h"
+#include "skin/controls_art.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "../common/shapes.h"
-#include "background_art.h"
-#include "skin_layout.h"
-
-namespace demo::skin {
+#include "common/shapes.h"
+#include "skin/background_art.h"
+#include "skin/skin_layout.h"
 
 namespace {
 
@@ -39,17 +37,17 @@ ShapeSample knobAt(double x, double y) {
 }  // namespace
 
 Picture paintKnob() {
-  Picture picture = makePicture(kKnobWidth, kKnobHeight);
+  Picture picture = makePicture(knobWidth, knobHeight);
   // The knob's top-left pixel lands on (309, 187) at full volume; the deck around the track looks
   // the same all the way down, so that is the backdrop for its edges.
-  const double left = kKnobX - kKnobWidth / 2, top = kKnobTopY - kKnobHeight / 2;
+  const double left = knobX - knobWidth / 2, top = knobTopY - knobHeight / 2;
   paintSprite(picture, 4, knobAt,
               [=](double x, double y) { return backgroundColorAt(left + x, top + y); }, 0.3);
   return picture;
 }
 
 Picture paintArrow(ArrowSide side, bool on) {
-  Picture picture = makePicture(kArrowWidth, kArrowHeight);
+  Picture picture = makePicture(arrowWidth, arrowHeight);
   const bool left = side == ArrowSide::Left;
   auto shape = [=](double x, double y) -> ShapeSample {
     double box = roundedBoxDistance(x, y, 1.0, 2.0, 19.0, 43.0, 4.0);
@@ -69,10 +67,9 @@ Picture paintArrow(ArrowSide side, bool on) {
       c = mix(c, mix(colorFromHex(0x7a7e86), colorFromHex(0x050506), smoothStep(4.0, 41.0, y)), 0.7);
     return {true, c};
   };
-  const double column = left ? 0.0 : kWindowWidth - kArrowWidth;
+  const double column = left ? 0.0 : windowWidth - arrowWidth;
   paintSprite(picture, 4, shape, [=](double x, double y) { return backgroundColorAt(column + x, y); },
               0.3);
   return picture;
 }
 
-}  // namespace demo::skin

@@ -5,13 +5,10 @@
 // Operations: paintKnob, paintArrow.
 #pragma once
 
-#include "../common/picture.h"
-
-namespace demo::skin {
+#include "common/picture.h"
 
 enum class ArrowSide { Left, Right };
 
 Picture paintKnob();
 Picture paintArrow(ArrowSide side, bool on);
 
-}  // namespace demo::skin

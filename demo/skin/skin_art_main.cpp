@@ -7,18 +7,16 @@
 #include <exception>
 #include <string>
 
-#include "../common/picture.h"
-#include "background_art.h"
-#include "controls_art.h"
-#include "tonearm_art.h"
+#include "common/picture.h"
+#include "skin/background_art.h"
+#include "skin/controls_art.h"
+#include "skin/tonearm_art.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: zunk_skin_art OUTDIR REGULAR_FONT BOLD_FONT\n");
     return 2;
   }
-  using namespace demo;
-  using namespace demo::skin;
   const std::string dir = argv[1];
   try {
     writePng(paintBackground(argv[2], argv[3]), dir + "/background.png");

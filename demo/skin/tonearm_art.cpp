@@ -1,12 +1,10 @@
-#include "tonearm_art.h"
+#include "skin/tonearm_art.h"
 
 #include <array>
 #include <cmath>
 
-#include "../common/shapes.h"
-#include "skin_layout.h"
-
-namespace demo::skin {
+#include "common/shapes.h"
+#include "skin/skin_layout.h"
 
 namespace {
 
@@ -24,8 +22,8 @@ Vec rightOf(Vec d) { return {-d.y, d.x}; }
 
 // The headshell is turned this far from the pivot–needle line, towards the spindle, as real
 // headshells are; the tube bends to meet it.
-constexpr double kHeadshellOffset = -0.2;
-constexpr double kTubeHalfWidth = 3.2;
+constexpr double headshellOffset = -0.2;
+constexpr double tubeHalfWidth = 3.2;
 
 struct Frame {
   Vec origin, forward, right;
@@ -43,11 +41,11 @@ struct ArmGeometry {
 
 ArmGeometry makeGeometry() {
   ArmGeometry g;
-  g.pivot = {kPivotU, kPivotV};
-  Vec d = direction(kNeedleDirection);
-  g.needle = g.pivot + d * (kNeedleDistance / kScreenPerTexel);
+  g.pivot = {pivotU, pivotV};
+  Vec d = direction(needleDirection);
+  g.needle = g.pivot + d * (needleDistance / screenPerTexel);
   g.arm = {g.pivot, d, rightOf(d)};
-  Vec h = direction(kNeedleDirection + kHeadshellOffset);
+  Vec h = direction(needleDirection + headshellOffset);
   g.headshell = {g.needle, h, rightOf(h)};
   // A quadratic curve from the pivot that ends along the headshell's axis, so tube and headshell
   // meet without a kink.
@@ -173,7 +171,7 @@ ShapeSample armAt(double u, double v) {
   if (ShapeSample s = cartridge(g, p); s.inside) return s;
   double along;
   double across = tubeAcross(g, p, along);
-  if (std::abs(across) < kTubeHalfWidth && along > 0.0) return hit(chrome(across / kTubeHalfWidth));
+  if (std::abs(across) < tubeHalfWidth && along > 0.0) return hit(chrome(across / tubeHalfWidth));
   if (ShapeSample s = counterweight(g, p); s.inside) return s;
   return {};
 }
@@ -183,11 +181,10 @@ ShapeSample armAt(double u, double v) {
 Texel needleTexel() { return {geometry().needle.x, geometry().needle.y}; }
 
 Picture paintTonearm() {
-  Picture picture = makePicture(kArmTextureSize, kArmTextureSize);
+  Picture picture = makePicture(armTextureSize, armTextureSize);
   // The arm crosses dark vinyl, the dark deck and only briefly the silver rim: its edges blend
   // into a dark tone, which reads as a fine outline wherever it lies.
   paintSprite(picture, 4, armAt, [](double, double) { return armEdgeColor(); }, 0.3);
   return picture;
 }
 
-}  // namespace demo::skin

@@ -5,9 +5,7 @@
 // Operations: paintTonearm; needleTexel for the preview that checks the geometry.
 #pragma once
 
-#include "../common/picture.h"
-
-namespace demo::skin {
+#include "common/picture.h"
 
 struct Texel {
   double u, v;
@@ -16,4 +14,3 @@ struct Texel {
 Texel needleTexel();
 Picture paintTonearm();
 
-}  // namespace demo::skin

@@ -12,7 +12,16 @@
 #include <cstdio>
 #include <string>
 
+// How the player's start-up starts the sound layer. SetupDialog: the audio library's set-up dialog,
+// as the player asks at every start (soundAnswer or ZUNK_SOUND_SETUP answers it unattended).
+// Offline: no device, no mixing thread and no dialog; the mixer runs only when the caller pulls
+// samples with soundRenderOffline (znk preview and wav, the tests, the benchmarks).
+enum class SoundStart { SetupDialog, Offline };
+
+// What the command line, or a tool that runs the player, asks of its start-up (app/shell.h).
 struct PlayerOptions {
+  SoundStart sound = SoundStart::SetupDialog;
+  std::int32_t offlineMixRate = 44100;  // with SoundStart::Offline
   std::string folder;          // the disk's folder as given; empty: the current folder
   std::string firstPackage;    // a package file name in that folder to open first; empty: the first
   std::string soundAnswer;     // default, nosound, cancel or device:NAME; empty: ZUNK_SOUND_SETUP or ask

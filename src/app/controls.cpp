@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "app/keys.h"
-#include "app/player_state.h"
 #include "app/shell.h"
 #include "audio/module_playback.h"
+#include "state/player_state.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "app/keys.h"
 
-#include "app/player_state.h"
 #include "audio/module_playback.h"
 #include "platform/window.h"
+#include "state/player_state.h"
 
 namespace {
 

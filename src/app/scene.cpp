@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/player_state.h"
+#include "state/player_state.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include "app/controls.h"
 #include "app/keys.h"
-#include "app/player_state.h"
 #include "app/scene.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
@@ -15,22 +14,28 @@
 #include "platform/module_file.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
+#include "state/player_state.h"
+#include "state/title.h"
 
 namespace {
 
 ClientRect clientRect;
 char marqueeSlice[titleSize];
 
+// The main loop's own record: the message the last pass took (the quit message's wParam is the exit
+// status) and, for ZUNK_LOOP_STATS, its counts since start-up.
+struct LoopState {
+  WindowMessage message;
+  bool report = false;
+  std::uint32_t startTick = 0;
+  std::int64_t passes = 0, frames = 0, skippedFrames = 0;
+};
+LoopState loop;
+
 constexpr std::uint32_t marqueeStepTicks = 200;
 constexpr std::size_t marqueeVisible = 30;
 
 }  // namespace
-
-void setWindowTitle(const char* text) { windowSetTitle(player.mainWindow, text); }
-
-void formatTitle(char* buffer, const char* format, const char* text) {
-  std::snprintf(buffer, titleSize, format, text);
-}
 
 ClientRect centredClientRect(std::int32_t screenWidth, std::int32_t screenHeight, std::int32_t scale) {
   ClientRect r;
@@ -68,8 +73,8 @@ void scrollMarquee() {
   setWindowTitle(marqueeSlice);
 }
 
-std::int32_t playerMain(const PlayerOptions& options) {
-  // Start-up, in the order the rest of the program relies on.
+void startUp(const PlayerOptions& options) {
+  loop = LoopState{};
   windowSetScale(options.scale);
   std::int32_t screenWidth = 0, screenHeight = 0;
   windowScreenSize(&screenWidth, &screenHeight);
@@ -82,9 +87,10 @@ std::int32_t playerMain(const PlayerOptions& options) {
   loadSkin();
   scanPackages();
   if (player.catalog.packageCount == 0)
-    std::fprintf(stderr, "zunk: no packages (*.znk) in %s\n", folderForMessages(options).c_str());
+    std::fprintf(stderr, "%s: no packages (*.znk) in %s\n", messageName, folderForMessages(options).c_str());
 
   setWindowTitle("Sound Setup In Progress...");
+  if (options.sound == SoundStart::Offline) soundUseOfflineDriver(options.offlineMixRate);
   MIDASstartup();
   soundAnswerSetup(options.soundAnswer.c_str());
   if (!MIDASconfig()) windowExitProcess(0);
@@ -97,42 +103,48 @@ std::int32_t playerMain(const PlayerOptions& options) {
   openPackage(first);
   showInStrip(first);
 
-  // ZUNK_LOOP_STATS asks for the loop's pass and frame counts and the sound layer's underruns on
-  // stderr at the end, for measurements.
-  const bool reportLoop = std::getenv("ZUNK_LOOP_STATS") != nullptr;
-  const std::uint32_t loopStart = windowTickCount();
-  std::int64_t passes = 0, frames = 0;
+  loop.report = std::getenv("ZUNK_LOOP_STATS") != nullptr;
+  loop.startTick = windowTickCount();
+}
 
-  // The main loop never waits: one message at most, the SID pump, then a title step or a frame.
-  WindowMessage message;
-  for (;; ++passes) {
-    if (windowPeekMessage(&message)) {
-      if (message.message == WM_QUIT) break;
-      windowDispatchMessage(message);
-    }
-    pumpSidStream();
-    if (player.minimized != 0) {
-      scrollMarquee();
-      continue;
-    }
-    if (player.currentPackage) {
-      composeFrame();
-      windowPresent(player.mainWindow, player.frameBuffer.pixels, clientRect.left, clientRect.top);
-      ++frames;
-    }
+bool runPass() {
+  if (windowPeekMessage(&loop.message)) {
+    if (loop.message.message == WM_QUIT) return false;
+    windowDispatchMessage(loop.message);
   }
-
-  if (reportLoop) {
-    const double seconds = (windowTickCount() - loopStart) / 1000.0;
-    std::fprintf(stderr, "%s: %lld passes, %lld frames in %.1f s (%.0f passes/s), %u sound underruns\n", messageName,
-                 static_cast<long long>(passes), static_cast<long long>(frames), seconds,
-                 seconds > 0 ? passes / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
+  pumpSidStream();
+  if (player.minimized != 0) {
+    scrollMarquee();
+  } else if (player.currentPackage) {
+    composeFrame();
+    if (windowPresent(player.mainWindow, player.frameBuffer.pixels, clientRect.left, clientRect.top))
+      ++loop.frames;
+    else
+      ++loop.skippedFrames;
   }
+  ++loop.passes;
+  return true;
+}
 
+std::int32_t shutDown() {
+  if (loop.report) {
+    const double seconds = (windowTickCount() - loop.startTick) / 1000.0;
+    std::fprintf(stderr, "%s: %lld passes, %lld frames (%lld skipped) in %.1f s (%.0f passes/s), %u sound underruns\n",
+                 messageName, static_cast<long long>(loop.passes), static_cast<long long>(loop.frames),
+                 static_cast<long long>(loop.skippedFrames), seconds,
+                 seconds > 0 ? loop.passes / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
+  }
   stopPlayback();
   MIDASstopBackgroundPlay();
   MIDASclose();
   // Only the module copy this run made goes; anything else named temp.mod stays.
   moduleFileRemove();
-  return static_cast<std::int32_t>(message.wParam);
+  return static_cast<std::int32_t>(loop.message.wParam);
+}
+
+std::int32_t playerMain(const PlayerOptions& options) {
+  startUp(options);
+  while (runPass()) {
+  }
+  return shutDown();
 }

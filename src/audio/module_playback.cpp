@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/player_state.h"
-#include "app/shell.h"
 #include "audio/sid_playback.h"
 #include "platform/module_file.h"
 #include "platform/sound.h"
+#include "state/player_state.h"
+#include "state/title.h"
 
 namespace {
 

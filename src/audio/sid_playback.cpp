@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/player_state.h"
-#include "app/shell.h"
 #include "audio/sid_tune_check.h"
 #include "platform/sound.h"
+#include "state/player_state.h"
+#include "state/title.h"
 
 emuEngine sidEngine;  // the only engine of the process: built before the entry function runs
 emuConfig sidConfig;

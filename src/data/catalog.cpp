@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
-#include "app/player_state.h"
-#include "app/shell.h"
+#include "data/package.h"
+#include "platform/window.h"
+#include "state/player_state.h"
+#include "state/title.h"
 
 void scanPackages() {
   PackageCatalog& catalog = player.catalog;
@@ -30,7 +32,7 @@ void scanPackages() {
       std::snprintf(package.fileName, packageFileNameSize, "%s", name);
       formatTitle(player.titleText, "Processing %s", package.fileName);
       setWindowTitle(player.titleText);
-      const std::int32_t largest = readPackage(package);
+      const std::int32_t largest = readPackage(package, player.frameBuffer.pixels);
       if (largest > largestSong) largestSong = largest;
     }
     directorySearchClose(search);

@@ -4,14 +4,6 @@
 //                     // posts the quit message
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
-#include "data/package.h"
-
-struct PackageCatalog {
-  std::vector<Package> packages;
-  std::int32_t packageCount = 0;
-};
+#include "state/package_catalog.h"
 
 void scanPackages();

@@ -5,18 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/player_state.h"
-
-const char* const songTags[5] = {"FTR2", "STR3", "ITR2", "PTR2", "SIDP"};
+#include "data/chunk_kinds.h"
 
 namespace {
 
-constexpr std::int64_t songHeaderBytes = 20;
-constexpr std::int64_t pictureHeaderBytes = 24;
+constexpr std::int64_t largestHeaderBytes = 24;
 
-// A read window over the package file: the scan looks at every byte outside the chunks, so reads
+// The package file read through a buffer: the scan looks at every byte outside the chunks, so reads
 // are served from a buffer instead of one seek per byte.
-struct FileWindow {
+struct BufferedFile {
   std::FILE* file = nullptr;
   std::int64_t fileSize = 0;
   std::int64_t base = -1;
@@ -36,26 +33,11 @@ struct FileWindow {
   }
 };
 
-FileWindow window;
+BufferedFile packageFile;
 
 std::int32_t littleEndian32(const std::uint8_t* b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
                                    static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
-}
-
-bool tagIs(const std::uint8_t* bytes, const char* tag) {
-  for (int i = 0; i < 4; ++i) {
-    std::uint8_t c = bytes[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
-    if (c != static_cast<std::uint8_t>(tag[i])) return false;
-  }
-  return true;
-}
-
-int songKindOfTag(const std::uint8_t* bytes) {
-  for (int kind = 0; kind < 5; ++kind)
-    if (tagIs(bytes, songTags[kind])) return kind;
-  return -1;
 }
 
 struct PictureInfo {
@@ -73,9 +55,9 @@ void readPicturePixels(const PictureInfo& chunk, std::uint32_t* texture) {
   if (columns <= 0 || rows <= 0) return;
   for (std::int64_t row = 0; row < rows; ++row) {
     const std::int64_t position = chunk.pixelPosition + row * chunk.width * 4;
-    const std::int64_t available = std::min<std::int64_t>(columns * 4, window.fileSize - position);
+    const std::int64_t available = std::min<std::int64_t>(columns * 4, packageFile.fileSize - position);
     if (available < 4) return;
-    window.read(position, texture + row * picturePixels, available / 4 * 4);
+    packageFile.read(position, texture + row * picturePixels, available / 4 * 4);
   }
 }
 
@@ -83,34 +65,29 @@ void readPicturePixels(const PictureInfo& chunk, std::uint32_t* texture) {
 template <typename Visit>
 void scanChunks(Visit visit) {
   std::int64_t position = 0;
-  std::uint8_t header[pictureHeaderBytes];
-  while (window.read(position, header, 4)) {
+  std::uint8_t header[largestHeaderBytes];
+  while (packageFile.read(position, header, 4)) {
     std::int64_t chunkEnd = -1;
     PackageChunk chunk;
     chunk.position = position;
-    chunk.songKind = songKindOfTag(header);
-    if (chunk.songKind >= 0 || tagIs(header, "TEXT")) {
-      if (!window.read(position, header, songHeaderBytes)) break;  // header cut off by the end
+    if (const ChunkKind* kind = chunkKindOf(header)) {
+      if (!packageFile.read(position, header, kind->headerBytes)) break;  // header cut off by the end
       std::memcpy(chunk.tag, header, 4);
-      chunk.type = chunk.songKind >= 0 ? PackageChunk::Song : PackageChunk::Text;
-      chunk.identifier = littleEndian32(header + 4);
-      chunk.size = littleEndian32(header + 16);
-      chunk.bodyOffset = position + songHeaderBytes;
+      chunk.type = kind->type;
+      chunk.songKind = kind->songKind;
+      chunk.bodyOffset = position + kind->headerBytes;
+      if (kind->type == PackageChunk::Picture) {
+        chunk.width = littleEndian32(header + 12);
+        chunk.height = littleEndian32(header + 16);
+        chunk.colorKey = static_cast<std::uint32_t>(littleEndian32(header + 20));
+        chunk.size = std::int64_t{chunk.width} * chunk.height * 4;
+      } else {
+        chunk.identifier = littleEndian32(header + 4);
+        chunk.size = littleEndian32(header + 16);
+      }
       chunkEnd = chunk.bodyOffset + chunk.size;
       // Only what the file really holds is ever read back: a negative or overlong size is cut.
-      chunk.available = std::clamp<std::int64_t>(chunk.size, 0, window.fileSize - chunk.bodyOffset);
-      visit(chunk);
-    } else if (tagIs(header, "SPRT")) {
-      if (!window.read(position, header, pictureHeaderBytes)) break;
-      std::memcpy(chunk.tag, header, 4);
-      chunk.type = PackageChunk::Picture;
-      chunk.width = littleEndian32(header + 12);
-      chunk.height = littleEndian32(header + 16);
-      chunk.colorKey = static_cast<std::uint32_t>(littleEndian32(header + 20));
-      chunk.bodyOffset = position + pictureHeaderBytes;
-      chunk.size = std::int64_t{chunk.width} * chunk.height * 4;
-      chunkEnd = chunk.bodyOffset + chunk.size;
-      chunk.available = std::clamp<std::int64_t>(chunk.size, 0, window.fileSize - chunk.bodyOffset);
+      chunk.available = std::clamp<std::int64_t>(chunk.size, 0, packageFile.fileSize - chunk.bodyOffset);
       visit(chunk);
     }
     // A chunk's last three bytes may begin the next tag; a negative size must not send the scan back.
@@ -118,39 +95,39 @@ void scanChunks(Visit visit) {
   }
 }
 
-bool openWindow(const char* fileName) {
-  window.file = std::fopen(fileName, "rb");
-  window.base = -1;
-  window.filled = 0;
-  window.fileSize = 0;
-  if (window.file && std::fseek(window.file, 0, SEEK_END) == 0) window.fileSize = std::ftell(window.file);
-  if (window.fileSize < 0) window.fileSize = 0;
-  return window.file != nullptr;
+bool openPackageFile(const char* fileName) {
+  packageFile.file = std::fopen(fileName, "rb");
+  packageFile.base = -1;
+  packageFile.filled = 0;
+  packageFile.fileSize = 0;
+  if (packageFile.file && std::fseek(packageFile.file, 0, SEEK_END) == 0) packageFile.fileSize = std::ftell(packageFile.file);
+  if (packageFile.fileSize < 0) packageFile.fileSize = 0;
+  return packageFile.file != nullptr;
 }
 
-void closeWindow() {
-  if (window.file) std::fclose(window.file);
-  window.file = nullptr;
+void closePackageFile() {
+  if (packageFile.file) std::fclose(packageFile.file);
+  packageFile.file = nullptr;
 }
 
 }  // namespace
 
 bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks) {
   chunks.clear();
-  if (!openWindow(fileName)) return false;
+  if (!openPackageFile(fileName)) return false;
   scanChunks([&](const PackageChunk& chunk) { chunks.push_back(chunk); });
-  closeWindow();
+  closePackageFile();
   return true;
 }
 
-std::int32_t readPackage(Package& p) {
+std::int32_t readPackage(Package& p, std::uint32_t* frame) {
   std::int32_t sizes[packageMaxSongs];
   std::int32_t offsets[packageMaxSongs];
   SongKind kinds[packageMaxSongs];
   std::int32_t count = 0;
   PictureInfo picture;
 
-  if (openWindow(p.fileName)) {
+  if (openPackageFile(p.fileName)) {
     scanChunks([&](const PackageChunk& chunk) {
       if (chunk.songKind >= 0) {
         if (count == packageMaxSongs) return;
@@ -178,7 +155,7 @@ std::int32_t readPackage(Package& p) {
     if (sizes[i] > largestSong) largestSong = sizes[i];
 
   // The texture is always 256 x 256: the rasterizer reads all of it whatever the chunk declared.
-  p.picture = Sprite(player.frameBuffer.pixels, Rotated, picturePixels, picturePixels);
+  p.picture = Sprite(frame, Rotated, picturePixels, picturePixels);
   std::memset(p.picture.pixels.get(), 0, picturePixels * picturePixels * 4);
   if (picture.seen) {
     readPicturePixels(picture, p.picture.pixels.get());
@@ -187,7 +164,7 @@ std::int32_t readPackage(Package& p) {
   p.picture.pivotX = 0.0f;
   p.picture.pivotY = 0.0f;
 
-  closeWindow();
+  closePackageFile();
   drawGrooves(p);
   return largestSong;
 }

@@ -1,7 +1,7 @@
 // Package files (*.znk): a sequence of tagged chunks with no header and no directory.
 //
 //   Package p;  std::strcpy(p.fileName, "songs.znk");
-//   std::int32_t largest = readPackage(p);   // song table, picture, groove rings
+//   std::int32_t largest = readPackage(p, player.frameBuffer.pixels);   // songs, picture, grooves
 //
 // Song and TEXT chunks: tag, identifier, two ignored words, size, then size bytes of body.
 // SPRT chunk: tag, two ignored words, width, height, colour key, then width x height pixels.
@@ -15,25 +15,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/sprite.h"
+#include "state/package_catalog.h"
 
-enum SongKind : std::int32_t { FTR2 = 0, STR3 = 1, ITR2 = 2, PTR2 = 3, SIDP = 4 };
-
-constexpr int packageMaxSongs = 100;
-constexpr int packageFileNameSize = 260;
-constexpr int picturePixels = 256;
-
-struct Package {
-  char fileName[packageFileNameSize] = {};
-  Sprite picture;
-  std::int32_t songCount = 0;
-  std::vector<std::int32_t> songSize;
-  std::vector<std::int32_t> songOffset;
-  std::vector<SongKind> songKind;
-};
-
-// Reads the package named by p.fileName; returns largestSong, the largest songSize or 0.
-std::int32_t readPackage(Package& p);
+// Reads the package named by p.fileName; returns largestSong, the largest songSize or 0. The
+// picture's sprite draws into `frame` (the player's frame buffer).
+std::int32_t readPackage(Package& p, std::uint32_t* frame);
 
 // Draws one groove ring between each two neighbouring songs into the picture.
 void drawGrooves(Package& p);
@@ -54,6 +40,3 @@ struct PackageChunk {
 
 // Every chunk of a file in scan order; false when the file cannot be opened.
 bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks);
-
-// The chunk tags, in the order of their SongKind; text and picture chunks after them.
-extern const char* const songTags[5];

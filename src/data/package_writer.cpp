@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "data/chunk_kinds.h"
+
 namespace {
 
 void append32(std::vector<std::uint8_t>& out, std::uint32_t value) {
@@ -10,20 +12,6 @@ void append32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 }
 
 void appendTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
-
-// As the reader matches tags: ASCII letters in either case.
-bool spellsTag(const std::uint8_t* four) {
-  static const char* const tags[] = {"FTR2", "STR3", "ITR2", "PTR2", "SIDP", "TEXT", "SPRT"};
-  for (const char* tag : tags) {
-    int i = 0;
-    for (; i < 4; ++i) {
-      const std::uint8_t c = four[i] >= 'a' && four[i] <= 'z' ? static_cast<std::uint8_t>(four[i] - 'a' + 'A') : four[i];
-      if (c != static_cast<std::uint8_t>(tag[i])) break;
-    }
-    if (i == 4) return true;
-  }
-  return false;
-}
 
 // The reader looks again at the last three bytes of each chunk together with what follows, so a body
 // ending in "SID" right before a "PTR2" chunk would be read as a SIDP chunk. One zero byte between
@@ -33,7 +21,7 @@ void separateFromPrevious(std::vector<std::uint8_t>& out, const char* nextTag) {
     std::uint8_t window[4];
     for (std::size_t i = 0; i < 4; ++i)
       window[i] = i < back ? out[out.size() - back + i] : static_cast<std::uint8_t>(nextTag[i - back]);
-    if (spellsTag(window)) {
+    if (chunkKindOf(window)) {
       out.push_back(0);
       return;
     }
@@ -70,7 +58,7 @@ std::vector<std::uint8_t> buildPackage(const PackageContents& contents) {
     appendChunk(out, tag, identifier, body);
   };
   for (std::size_t i = 0; i < contents.songs.size(); ++i) {
-    append(songTags[contents.songs[i].kind], static_cast<std::int32_t>(i), contents.songs[i].bytes);
+    append(songChunkKind(contents.songs[i].kind).tag, static_cast<std::int32_t>(i), contents.songs[i].bytes);
     for (const PackageText& text : contents.texts)
       if (text.identifier == static_cast<std::int32_t>(i)) append("TEXT", text.identifier, text.bytes);
   }

@@ -26,6 +26,27 @@
 // upper-case ASCII codes ('Q'), whichever the keyboard layout prints on the key. lParam holds the
 // modifiers held at the time (KEY_SHIFT, KEY_CONTROL, KEY_ALT) and KEY_REPEATED for a repetition.
 // A backend that has no keyboard sends none.
+//
+// What each call does when it cannot do its work (every backend does the same):
+//   windowSetScale         a scale outside 0 to 8: as 0, the layer's choice.
+//   windowScreenSize       no display to open: as windowCreate. The desktop's size unknown: 400 x 300,
+//                          which puts the window at the screen's top-left, and one line on stderr.
+//   windowCreate           no display, or the window cannot be made: one line on stderr, then the
+//                          process ends at once with status 0, the player's one exit status
+//                          (windowExitProcess; the program's shutdown does not run).
+//   windowShow             a null or destroyed window: nothing. No window manager to report the
+//                          frame's borders: after about 300 ms the window is placed as asked.
+//   windowSetIcon          a null window or no pixels: nothing. A backend without icons ignores it.
+//   windowClientRect       a null window: an empty rectangle.
+//   windowSetTitle         a null or destroyed window: nothing.
+//   windowPeekMessage      cannot fail: false when nothing is pending.
+//   windowDispatchMessage  a message for no window, a destroyed one or one without a procedure:
+//                          nothing, and 0.
+//   windowPresent          the frame cannot be shown (no window, no surface, a surface that is not
+//                          32 bits a pixel, an update that fails): false, and the frame is skipped.
+//                          The main loop counts skipped frames; ZUNK_LOOP_STATS reports them.
+//   windowTickCount        cannot fail.
+//   directorySearchFirst   the working directory cannot be read: null, as when nothing matches.
 #pragma once
 
 #include <cstdint>
@@ -112,8 +133,9 @@ std::int32_t windowDefaultProcedure(WindowHandle window, std::uint32_t message, 
 void windowPostQuitMessage(std::int32_t exitCode);
 
 // Shows the 400 x 300 frame (0x00RRGGBB, rows top-down, 1600 bytes a row) with its top-left pixel
-// at (left, top) of the client area, each pixel enlarged to the scale's N x N block.
-void windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top);
+// at (left, top) of the client area, each pixel enlarged to the scale's N x N block; false when it
+// was not shown.
+bool windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top);
 
 // Milliseconds since some fixed start, 32-bit, wrapping.
 std::uint32_t windowTickCount();

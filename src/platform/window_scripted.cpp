@@ -23,6 +23,7 @@ struct ScriptedState {
   std::vector<std::string> titles;
   std::vector<std::uint32_t> lastFrame;
   std::int64_t presents = 0;
+  bool presentsFail = false;
   std::int32_t requestedScale = 0;
   std::vector<std::uint32_t> icon;
   std::int64_t peeks = 0;
@@ -73,6 +74,7 @@ void scriptedOnTitle(std::function<void(const std::string&)> observer) { scripte
 void scriptedSetTick(std::uint32_t tick) { scripted().tick = tick; }
 void scriptedAdvanceTick(std::uint32_t milliseconds) { scripted().tick += milliseconds; }
 void scriptedSetTickStep(std::uint32_t milliseconds) { scripted().tickStep = milliseconds; }
+void scriptedFailPresents(bool fail) { scripted().presentsFail = fail; }
 std::int32_t scriptedRequestedScale() { return scripted().requestedScale; }
 const std::vector<std::uint32_t>& scriptedIcon() { return scripted().icon; }
 bool scriptedWindowExists() { return scripted().created && !scripted().window.destroyed; }
@@ -142,11 +144,12 @@ void windowPostQuitMessage(std::int32_t exitCode) {
   scriptedPost(WM_QUIT, static_cast<std::uintptr_t>(exitCode), 0);
 }
 
-void windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t, std::int32_t) {
-  if (!window || window->destroyed) return;
+bool windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t, std::int32_t) {
   ScriptedState& s = scripted();
+  if (!window || window->destroyed || s.presentsFail) return false;
   s.lastFrame.assign(frame, frame + 400 * 300);
   ++s.presents;
+  return true;
 }
 
 std::uint32_t windowTickCount() {

@@ -46,6 +46,8 @@ void scriptedSetTickStep(std::uint32_t milliseconds);
 // Called as each directory search begins, before it looks at the folder (tests change files here).
 extern void (*directorySearchStarting)();
 
+// From now on windowPresent fails (true) or works (false), as on a surface that is not 32 bits.
+void scriptedFailPresents(bool fail);
 // The scale the program set (0: left to the backend, which then answers 1).
 std::int32_t scriptedRequestedScale();
 // The icon the program set, size x size pixels; empty before it is set.

@@ -1,9 +1,9 @@
 // SDL2 window backend: the player's one window on a real display.
 //
-// Contract notes (see window.h): the pointer is never captured, so pointer events outside the
-// client area (X11 delivers them during a press) are dropped; focus, minimise and restore become
-// WM_ACTIVATE; a close request (the close box, SIGTERM, SIGINT, SIGHUP, SIGQUIT) destroys the window
-// and delivers WM_DESTROY at once. At scale N the window is 400N x 300N, the frame is enlarged into
+// Contract notes (see window.h, which also says what each call does when it fails): the pointer is
+// never captured, so pointer events outside the client area (X11 delivers them during a press) are
+// dropped; focus, minimise and restore become WM_ACTIVATE; a close request (the close box, SIGTERM,
+// SIGINT, SIGHUP, SIGQUIT) destroys the window and delivers WM_DESTROY at once. At scale N the window is 400N x 300N, the frame is enlarged into
 // it, and pointer positions are divided by N.
 #include <SDL.h>
 
@@ -212,6 +212,8 @@ void windowScreenSize(std::int32_t* width, std::int32_t* height) {
     *width = mode.w;
     *height = mode.h;
   } else {
+    std::fprintf(stderr, "zunk: the screen's size is unknown (%s); the window goes to its top-left corner\n",
+                 SDL_GetError());
     *width = 400;
     *height = 300;
   }
@@ -286,7 +288,7 @@ bool windowPeekMessage(WindowMessage* message) {
 
 std::int32_t windowDispatchMessage(const WindowMessage& message) {
   WindowHandle w = message.window;
-  if (!w || !w->procedure) return 0;
+  if (!w || !w->sdlWindow || !w->procedure) return 0;
   return w->procedure(w, message.message, message.wParam, message.lParam);
 }
 
@@ -299,19 +301,21 @@ void windowPostQuitMessage(std::int32_t exitCode) {
   posted.push_back(m);
 }
 
-void windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top) {
-  if (!window || !window->sdlWindow) return;
+bool windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top) {
+  if (!window || !window->sdlWindow) return false;
   if (!window->surface) window->surface = SDL_GetWindowSurface(window->sdlWindow);
   SDL_Surface* surface = window->surface;
-  if (!surface || surface->format->BytesPerPixel != 4) return;
+  if (!surface || surface->format->BytesPerPixel != 4) return false;
   // Whole frame pixels that fit the surface; the surface is XRGB8888 like the frame, so at scale 1
   // with a 1600-byte pitch the frame goes over in one copy.
   const int rows = surface->h / scale - top < 300 ? surface->h / scale - top : 300;
   const int columns = surface->w / scale - left < 400 ? surface->w / scale - left : 400;
-  if (rows <= 0 || columns <= 0) return;
+  if (rows <= 0 || columns <= 0) return false;
   auto* destination = static_cast<std::uint8_t*>(surface->pixels) + top * scale * surface->pitch + left * scale * 4;
   enlargeFrame(frame, columns, rows, scale, destination, surface->pitch);
-  SDL_UpdateWindowSurface(window->sdlWindow);
+  if (SDL_UpdateWindowSurface(window->sdlWindow) == 0) return true;
+  window->surface = nullptr;  // fetched again for the next frame
+  return false;
 }
 
 std::uint32_t windowTickCount() { return SDL_GetTicks(); }

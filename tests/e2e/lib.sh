@@ -191,6 +191,17 @@ sound_settles() {
   fail "$3: the sound never got to RMS amplitude $1 $2 (last $level)"
 }
 
+# Fails unless sound plays, once it has settled (see sound_settles): expect_sound what
+expect_sound() { sound_settles gt 0.01 "$1"; }
+
+# The icon at (x, 22) of the strip dropped on the record of window $1: its package's first song
+# starts (the title matches) and is heard. drop_icon_and_listen ID X TITLE what
+drop_icon_and_listen() {
+  pointer_drag "$1" "$2" 22 116 172
+  wait_title "$1" "$3"
+  expect_sound "$4"
+}
+
 # Pointer actions in client coordinates of window $1.
 pointer_move() { xdotool mousemove --window "$1" "$2" "$3"; }
 pointer_drag() {

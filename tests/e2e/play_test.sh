@@ -18,9 +18,7 @@ sound_settles gt 0.01 "the first module"
 wait_still_parts "$id" started "$ARTIFACTS/expected-started.png" "after start-up"
 
 note "the SID package's icon dropped on the record opens it"
-pointer_drag "$id" 87 22 116 172
-wait_title "$id" "^ZUNK! Musicdisk - SID$"
-sound_settles gt 0.01 "the SID tune"
+drop_icon_and_listen "$id" 87 "^ZUNK! Musicdisk - SID$" "the SID tune"
 "$ZUNK_BUILD/tools/znk/znk" preview "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
 wait_still_parts "$id" sid-open "$ARTIFACTS/expected-sid-open.png" "with the SID package open"
 

@@ -28,7 +28,7 @@ id=$(wait_window zunk) || fail "no window"
 note "the first module plays from a private copy, and the player says so once"
 wait_title "$id" "^ZUNK! Musicdisk - .+$"
 note "title: $(window_title "$id")"
-sound_settles gt 0.01 "the first module"
+expect_sound "the first module"
 said=$(grep '^zunk:' "$WORK/player.err" || true)
 [ "$(grep -c . <<<"$said")" = 1 ] || fail "expected one line on stderr, got: $said"
 grep -q "temp.mod: cannot be made here (Read-only file system); modules play from private copies in $runtime" <<<"$said" ||
@@ -41,9 +41,7 @@ copies=$(copies)
 [ "$(stat -c %a "$runtime/$copies")" = 600 ] || fail "the private copy is not mode 600"
 
 note "the SID package's icon dropped on the record plays, and the module's copy is gone"
-pointer_drag "$id" 87 22 116 172
-wait_title "$id" "^ZUNK! Musicdisk - SID$"
-sound_settles gt 0.01 "the SID tune"
+drop_icon_and_listen "$id" 87 "^ZUNK! Musicdisk - SID$" "the SID tune"
 [ -z "$(copies)" ] || fail "the module's private copy is still there: $(copies)"
 
 note "closing ends the player with status 0; the folder is as it was"

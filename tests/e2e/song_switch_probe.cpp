@@ -9,35 +9,25 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/controls.h"
-#include "app/player_state.h"
+#include "app/shell.h"
 #include "audio/module_playback.h"
-#include "data/catalog.h"
-#include "data/skin.h"
-#include "platform/sound.h"
-#include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 
 int main(int argc, char** argv) {
   const long switches = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 300;
-  resetPlayerState();
   scriptedReset();
-  player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
-  loadSkin();
-  scanPackages();
-  soundReset();
-  player.mixRate = soundStartOffline(44100);
+  PlayerOptions options;
+  options.sound = SoundStart::Offline;
+  startUp(options);
   if (player.catalog.packageCount < 1) return 2;
-  openPackage(0);
   const std::int32_t songs = player.currentPackage->songCount;
   long failed = 0;
   for (long i = 0; i < switches; ++i) {
     playSong(static_cast<std::int32_t>(i % songs));
     if (!player.moduleHandle) ++failed;
   }
-  stopPlayback();
-  MIDASstopBackgroundPlay();
-  MIDASclose();
+  shutDown();
   std::printf("%ld of %ld module starts failed\n", failed, switches);
   return 0;
 }

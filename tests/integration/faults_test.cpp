@@ -18,13 +18,14 @@
 #include <vector>
 
 #include "app/controls.h"
-#include "app/player_state.h"
 #include "app/shell.h"
 #include "audio/sid_playback.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
+#include "support/player_fixture.h"
 #include "support/sid_tunes.h"
 #include "support/sound_support.h"
 
@@ -102,18 +103,8 @@ struct Session {
   double loudnessAfterTheLastStep = 0.0;
 };
 
-class Faults : public ::testing::Test {
+class Faults : public OfflineSessionTest {
  protected:
-  void SetUp() override {
-    resetPlayerState();
-    scriptedReset();
-    soundReset();
-    soundUseOfflineDriver();
-  }
-  void TearDown() override {
-    soundReset();
-  }
-
   // Runs the player in the folder. Each step runs on its own pass of the main loop, a few passes after
   // the one before, and may change files or queue pointer gestures; then the window is closed. What the
   // folder holds is checked on every step against what it held when the run or the last step began.

@@ -6,12 +6,13 @@
 #include <deque>
 #include <functional>
 
-#include "app/player_state.h"
 #include "app/shell.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
+#include "support/player_fixture.h"
 #include "support/sid_tunes.h"
 
 namespace {
@@ -21,13 +22,10 @@ std::vector<std::uint8_t> media(const char* name) { return readFile(std::string(
 constexpr int packageCount = 10;
 std::uint32_t labelColour(int package) { return 0x00102000u + static_cast<std::uint32_t>(package) * 0x00040811u; }
 
-class Session : public ::testing::Test {
+class Session : public OfflineSessionTest {
  protected:
   void SetUp() override {
-    resetPlayerState();
-    scriptedReset();
-    soundReset();
-    soundUseOfflineDriver();
+    OfflineSessionTest::SetUp();
     colours.tonearm = transparentColor;  // so that the record and the strip can be seen whole
     writeFile("system.dat", makeSkin(colours));
     for (int i = 0; i < packageCount; ++i) {
@@ -44,7 +42,6 @@ class Session : public ::testing::Test {
       ASSERT_TRUE(writePackageFile(name, c));
     }
   }
-  void TearDown() override { soundReset(); }
 
   // Steps run one by one whenever the main loop finds no message; sound is pulled between them.
   void play(std::vector<std::function<void()>> steps) {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/player_state.h"
 #include "data/catalog.h"
 #include "data/skin.h"
 #include "png_io.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
 

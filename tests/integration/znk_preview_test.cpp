@@ -1,19 +1,16 @@
-// znk preview, run as the built tool, draws the frame that the player itself composes in-process
+// znk preview, run as the built tool, draws the frame that the player itself presents in-process
 // after the same start-up, the same openPackage and the same song.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/controls.h"
-#include "app/player_state.h"
-#include "app/scene.h"
 #include "app/shell.h"
 #include "audio/module_playback.h"
-#include "data/catalog.h"
-#include "data/skin.h"
+#include "platform/sound_control.h"
 #include "platform/window_scripted.h"
 #include "png_io.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
 
@@ -26,29 +23,22 @@ struct Placement {
   std::uint32_t tick;
 };
 
-// The player's own path to the frame: start-up on the scripted window, then a real openPackage and
-// playSong (no sound device: the modules are not real and play nothing).
+// The player's own path to the frame, in-process in the disk's folder: start-up on the scripted
+// window, the package dropped and the song started, the strip scrolled, one pass of the main loop.
 std::vector<std::uint32_t> composeInProcess(const Placement& p) {
   resetPlayerState();
   scriptedReset();
+  soundReset();
   scriptedSetTick(p.tick);
-  std::int32_t width = 0, height = 0;
-  windowScreenSize(&width, &height);
-  player.mainWindow = windowCreate(centredClientRect(width, height), "ZUNK! Musicdisk", windowProc);
-  windowShow(player.mainWindow);
-  loadSkin();
-  scanPackages();
-  MIDASstartup();
-  MIDASconfig();
-  MIDASinit();
-  player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
-  openPackage(p.package);
+  PlayerOptions options;
+  options.sound = SoundStart::Offline;
+  startUp(options);
+  if (p.package != 0) openPackage(p.package);
   if (p.song != 0) playSong(p.song);
   player.stripOffset = p.stripOffset;
-  composeFrame();
-  stopPlayback();
-  MIDASclose();
-  return std::vector<std::uint32_t>(player.frameBuffer.pixels, player.frameBuffer.pixels + frameWidth * frameHeight);
+  runPass();
+  shutDown();
+  return scriptedLastFrame();
 }
 
 std::vector<std::uint32_t> previewPixels(const std::string& path) {

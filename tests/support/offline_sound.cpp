@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/player_state.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
+#include "state/player_state.h"
 
 void startOfflineSound(int mixRate) {
   soundReset();

@@ -4,14 +4,22 @@
 #include <cstdio>
 
 #include "app/controls.h"
-#include "app/player_state.h"
 #include "data/skin.h"
+#include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 
 void freshScriptedPlayer() {
   resetPlayerState();
   scriptedReset();
   player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
+}
+
+void freshOfflineSession() {
+  resetPlayerState();
+  scriptedReset();
+  soundReset();
+  soundUseOfflineDriver();
 }
 
 void loadTestSkin(const SkinColours& colours) {

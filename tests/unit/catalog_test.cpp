@@ -4,10 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/player_state.h"
 #include "app/shell.h"
 #include "data/catalog.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/controls.h"
-#include "app/player_state.h"
 #include "app/scene.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/player_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "app/controls.h"
 #include "app/keys.h"
-#include "app/player_state.h"
 #include "audio/module_playback.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/player_fixture.h"
 
 namespace {

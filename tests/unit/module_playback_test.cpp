@@ -4,14 +4,16 @@
 #include <cstring>
 
 #include "app/controls.h"
-#include "app/player_state.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
+#include "data/catalog.h"
 #include "data/skin.h"
 #include "platform/sound.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
+#include "support/player_fixture.h"
 #include "support/sid_tunes.h"
 
 namespace {
@@ -21,11 +23,8 @@ std::vector<std::uint8_t> media(const char* name) { return readFile(std::string(
 class ModulePlayback : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetPlayerState();
-    scriptedReset();
-    player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
-    writeFile("system.dat", makeSkin());
-    loadSkin();
+    freshScriptedPlayer();
+    loadTestSkin();
     startOfflineSound();
   }
   void TearDown() override {

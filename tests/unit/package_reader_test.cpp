@@ -8,9 +8,13 @@
 #include <set>
 
 #include "data/package.h"
+#include "render/frame_buffer.h"
 #include "support/fixtures.h"
 
 namespace {
+
+// The target the pictures' sprites would draw into.
+FrameBuffer frame;
 
 std::vector<std::uint8_t> bytesOf(const char* text) { return std::vector<std::uint8_t>(text, text + std::strlen(text)); }
 
@@ -35,7 +39,7 @@ Read readBytes(const std::vector<std::uint8_t>& bytes) {
   writeFile("test.znk", bytes);
   Read r;
   std::strcpy(r.package.fileName, "test.znk");
-  r.largest = readPackage(r.package);
+  r.largest = readPackage(r.package, frame.pixels);
   return r;
 }
 
@@ -249,7 +253,7 @@ TEST(PackageReader, MissingFileGivesAnEmptyPackage) {
   TemporaryFolder folder;
   Package p;
   std::strcpy(p.fileName, "absent.znk");
-  EXPECT_EQ(readPackage(p), 0);
+  EXPECT_EQ(readPackage(p, frame.pixels), 0);
   EXPECT_EQ(p.songCount, 0);
   ASSERT_TRUE(p.picture.pixels);
 }
@@ -265,7 +269,7 @@ TEST(PackageWriter, WritesWhatTheReaderReads) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
   Package p;
   std::strcpy(p.fileName, "out.znk");
-  EXPECT_EQ(readPackage(p), 5000);
+  EXPECT_EQ(readPackage(p, frame.pixels), 5000);
   ASSERT_EQ(p.songCount, 2);
   EXPECT_EQ(p.songKind[0], SIDP);
   EXPECT_EQ(p.songKind[1], ITR2);

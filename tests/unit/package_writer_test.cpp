@@ -5,9 +5,13 @@
 
 #include "data/package.h"
 #include "data/package_writer.h"
+#include "render/frame_buffer.h"
 #include "support/fixtures.h"
 
 namespace {
+
+// The target the pictures' sprites would draw into.
+FrameBuffer frame;
 
 std::vector<std::uint8_t> endingIn(const char* tail) {
   const std::string body = std::string(40, 'U') + tail;
@@ -40,7 +44,7 @@ TEST(PackageWriter, ChunksReadBackWhateverTheBodiesEndIn) {
 
     Package p;
     std::strcpy(p.fileName, "p.znk");
-    readPackage(p);
+    readPackage(p, frame.pixels);
     ASSERT_EQ(p.songCount, 2) << c.name;
     const std::vector<std::uint8_t> file = readFile("p.znk");
     for (int i = 0; i < 2; ++i) {

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/player_state.h"
 #include "app/shell.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/controls.h"
-#include "app/player_state.h"
 #include "app/scene.h"
 #include "data/skin.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/coordinate_texture.h"
 #include "support/player_fixture.h"
 

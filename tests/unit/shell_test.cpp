@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "app/controls.h"
-#include "app/player_state.h"
 #include "app/shell.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
+#include "support/player_fixture.h"
 #include "support/sid_tunes.h"
 
 namespace {
@@ -31,11 +32,7 @@ TEST(Shell, ClientAreaIsCentred) {
 
 class Marquee : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetPlayerState();
-    scriptedReset();
-    player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
-  }
+  void SetUp() override { freshScriptedPlayer(); }
   void minimiseAt(std::uint32_t tick, const char* title) {
     std::snprintf(player.titleText, titleSize, "%s", title);
     scriptedSetTick(tick);
@@ -106,15 +103,8 @@ TEST_F(Marquee, ShowsThirtyCharactersOfALongTitle) {
   EXPECT_EQ(passAt(201).size(), 30u);
 }
 
-class Session : public ::testing::Test {
+class Session : public OfflineSessionTest {
  protected:
-  void SetUp() override {
-    resetPlayerState();
-    scriptedReset();
-    soundReset();
-    soundUseOfflineDriver();
-  }
-  void TearDown() override { soundReset(); }
   TemporaryFolder folder;
 };
 
@@ -265,10 +255,7 @@ TEST_F(Session, LoopStatisticsCountTheSoundLayersUnderruns) {
   setenv("ZUNK_LOOP_STATS", "1", 1);
   for (int framesPerPass : {4096, 16384}) {
     SCOPED_TRACE(framesPerPass);
-    resetPlayerState();
-    scriptedReset();
-    soundReset();
-    soundUseOfflineDriver();
+    freshOfflineSession();
     int idlePasses = 0;
     std::uint32_t underruns = 0;
     scriptedOnIdle([&] {
@@ -283,6 +270,27 @@ TEST_F(Session, LoopStatisticsCountTheSoundLayersUnderruns) {
     EXPECT_NE(said.find(", " + std::to_string(underruns) + " sound underruns\n"), std::string::npos) << said;
   }
   unsetenv("ZUNK_LOOP_STATS");
+}
+
+// A frame the window cannot show is skipped, not counted as presented, and the loop's statistics
+// say how many were skipped.
+TEST_F(Session, LoopStatisticsCountSkippedFrames) {
+  writeFile("system.dat", makeSkin());
+  ASSERT_TRUE(writePackageFile("a.znk", simplePackage(1)));
+  setenv("ZUNK_LOOP_STATS", "1", 1);
+  startUp(PlayerOptions{});
+  scriptedFailPresents(true);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(runPass());
+  scriptedFailPresents(false);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(runPass());
+  EXPECT_EQ(scriptedPresentCount(), 2);
+  scriptedClose();
+  EXPECT_FALSE(runPass());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(shutDown(), 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  unsetenv("ZUNK_LOOP_STATS");
+  EXPECT_EQ(said.find("zunk: 5 passes, 2 frames (3 skipped) in "), 0u) << said;
 }
 
 }  // namespace

@@ -4,14 +4,15 @@
 #include <cstring>
 
 #include "app/controls.h"
-#include "app/player_state.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "audio/sid_tune_check.h"
 #include "platform/sound.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
+#include "support/player_fixture.h"
 #include "support/sid_tunes.h"
 
 namespace {
@@ -30,9 +31,7 @@ std::vector<std::int16_t> pumpAndListen(int blocks) {
 class SidPlayback : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetPlayerState();
-    scriptedReset();
-    player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", windowProc);
+    freshScriptedPlayer();
     startOfflineSound();
   }
   void TearDown() override {

@@ -1,8 +1,8 @@
 // The skin file: seven bare pictures at fixed offsets, and the player's initial values.
 #include <gtest/gtest.h>
 
-#include "app/player_state.h"
 #include "data/skin.h"
+#include "state/player_state.h"
 #include "support/fixtures.h"
 
 namespace {

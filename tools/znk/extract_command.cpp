@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "data/chunk_kinds.h"
 #include "data/package.h"
 #include "file_io.h"
 #include "picture_pixels.h"
@@ -51,7 +52,7 @@ std::vector<std::uint8_t> chunkBody(const std::vector<std::uint8_t>& file, const
 // "00-horizon.mod"; a song whose bytes no format claims keeps its tag: "03-PTR2.bin".
 std::string songFileName(std::size_t index, const PackageChunk& c, const std::vector<std::uint8_t>& bytes) {
   const SongFormat* format = detectSongFormat(bytes.data(), bytes.size());
-  if (!format) return twoDigits(index) + "-" + songTags[c.songKind] + ".bin";
+  if (!format) return twoDigits(index) + "-" + songChunkKind(static_cast<SongKind>(c.songKind)).tag + ".bin";
   std::string title = fileTitle(songTitle(*format, bytes.data(), bytes.size()));
   if (title.empty()) title = "song";
   return twoDigits(index) + "-" + title + "." + format->extension;

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/player_state.h"
 #include "commands.h"
 #include "options.h"
+#include "state/player_state.h"
 
 #ifndef ZNK_VERSION
 #define ZNK_VERSION "unknown"

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "file_io.h"
+#include "render/frame_buffer.h"
 
 bool surveyPackage(const std::string& fileName, PackageSurvey& survey, std::string& error) {
   survey = PackageSurvey{};
@@ -22,7 +23,9 @@ bool surveyPackage(const std::string& fileName, PackageSurvey& survey, std::stri
   }
   Package package;
   std::snprintf(package.fileName, packageFileNameSize, "%s", fileName.c_str());
-  survey.largestSong = readPackage(package);
+  // The picture is never drawn here, only listed: any frame will do as its target.
+  static FrameBuffer unusedFrame;
+  survey.largestSong = readPackage(package, unusedFrame.pixels);
   for (std::size_t i = 0; i < survey.chunks.size(); ++i) {
     const PackageChunk& c = survey.chunks[i];
     if (c.type == PackageChunk::Picture) survey.picture = static_cast<int>(i);

@@ -1,29 +1,28 @@
-// znk preview: the frame the player draws for a disk, without sound and without a window.
+// znk preview: the frame the player presents for a disk, without a window and without a device.
 //
-// It runs the player's own start-up on the scripted window (loadSkin, scanPackages in the disk's
-// folder), lays the package on the turntable as openPackage does but starts no song, and composes
-// one frame at a fixed tick with composeFrame.
-#include <unistd.h>
-
+// The player itself runs (player_run.h): its start-up on the disk's files with the clock standing
+// at the tick asked for, the package and the song started as a drop and a swing of the arm start
+// them, the strip scrolled, and one pass of its main loop; the frame that pass presents is written.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "app/controls.h"
-#include "app/player_state.h"
-#include "app/scene.h"
 #include "app/shell.h"
 #include "audio/module_playback.h"
 #include "commands.h"
-#include "options.h"
-#include "data/catalog.h"
 #include "data/skin.h"
+#include "options.h"
 #include "picture_pixels.h"
 #include "platform/window_scripted.h"
+#include "player_run.h"
 #include "png_io.h"
+#include "state/player_state.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -58,20 +57,38 @@ bool parseRequest(const Arguments& arguments, PreviewRequest& r, int& status) {
 
 std::string count(long long n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
-// The player's start-up as far as the first frame needs it; false with a reason when the request
-// names what the disk does not have.
-bool composePreview(const PreviewRequest& r, std::string& error) {
-  resetPlayerState();
+// The disk's skin and packages, the files the player reads from its folder; false with the reason
+// when the folder cannot be read.
+bool diskFiles(const std::string& disk, std::vector<PlayerFile>& files, std::string& error) {
+  std::error_code code;
+  fs::directory_iterator entries(disk, code);
+  if (code) {
+    error = disk + ": cannot enter the folder: " + code.message();
+    return false;
+  }
+  for (const fs::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool package = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".znk") == 0;
+    // Only plain files: the player never opens a folder, and a FIFO would block it.
+    if ((package || name == skinFileName) && entry.is_regular_file(code)) files.push_back({entry.path(), name});
+  }
+  return true;
+}
+
+// The player's start-up, then what the user does to reach the request: the package dropped on the
+// turntable, the arm swung to the song, the strip scrolled; then one pass of the main loop, whose
+// presented frame is the preview. False with a reason when the request names what the disk does
+// not have.
+bool composePreview(const PreviewRequest& r, PlayerRun& run, std::vector<std::uint32_t>& frame, std::string& error) {
   scriptedReset();
   scriptedSetTickStep(0);
   scriptedSetTick(static_cast<std::uint32_t>(r.tick));
-  std::int32_t screenWidth = 0, screenHeight = 0;
-  windowScreenSize(&screenWidth, &screenHeight);
-  player.mainWindow = windowCreate(centredClientRect(screenWidth, screenHeight), "ZUNK! Musicdisk", windowProc);
-  windowShow(player.mainWindow);
-  loadSkin();
-  scanPackages();
-
+  if (!startPlayer(run, error)) {
+    error = r.disk + ": " + error;
+    return false;
+  }
   const PackageCatalog& catalog = player.catalog;
   if (catalog.packageCount == 0) {
     error = r.disk + ": no package files (*.znk) in it";
@@ -89,27 +106,26 @@ bool composePreview(const PreviewRequest& r, std::string& error) {
             (lastOffset == 0 ? " does not scroll" : " scrolls from 0 to " + std::to_string(lastOffset));
     return false;
   }
-  Package& package = player.catalog.packages[static_cast<std::size_t>(r.package)];
+  const Package& package = catalog.packages[static_cast<std::size_t>(r.package)];
   if (r.song > 0 && r.song >= package.songCount) {
     error = r.disk + ": --song " + std::to_string(r.song) + ": " + package.fileName + " has " +
             count(package.songCount, "song") + ", counted from 0";
     return false;
   }
-
-  // openPackage and playSong, short of starting the song.
-  player.currentPackage = &package;
-  Sprite& picture = package.picture;
-  picture.x = player.turntableX;
-  picture.y = player.turntableY;
-  picture.radius = player.turntableRadius;
-  picture.pivotX = 0.0f;
-  picture.pivotY = 0.0f;
-  player.currentSong = static_cast<std::int32_t>(r.song);
-  player.volume = volumeFromKnob();
+  try {
+    PlayerMessagesHeld held;
+    if (r.package != 0) openPackage(static_cast<std::int32_t>(r.package));
+    if (r.song != 0) playSong(static_cast<std::int32_t>(r.song));
+  } catch (const ScriptedExit&) {
+    error = r.disk + ": --song " + std::to_string(r.song) + ": the sound layer opened no stream for it";
+    return false;
+  }
   player.stripOffset = static_cast<std::int32_t>(r.stripOffset);
-
-  composeFrame();
-  return true;
+  runPass();
+  frame = scriptedLastFrame();
+  if (frame.size() == static_cast<std::size_t>(frameWidth) * frameHeight) return true;
+  error = r.disk + ": the player presented no frame";
+  return false;
 }
 
 }  // namespace
@@ -119,15 +135,17 @@ int previewCommand(const Arguments& arguments) {
   int status = -1;
   if (!parseRequest(arguments, request, status)) return status;
 
-  std::error_code code;
-  const std::filesystem::path startFolder = std::filesystem::current_path(code);
-  if (chdir(request.disk.c_str()) != 0) return fail(request.disk + ": cannot enter the folder: " + std::strerror(errno));
   std::string error;
-  const bool composed = composePreview(request, error);
-  std::filesystem::current_path(startFolder, code);
+  std::vector<PlayerFile> files;
+  if (!diskFiles(request.disk, files, error)) return fail(error);
+  PlayerRun run;
+  if (!enterPlayerFolder(files, run, error)) return fail(error);
+  std::vector<std::uint32_t> pixels;
+  const bool composed = composePreview(request, run, pixels, error);
+  stopPlayer(run);
   if (!composed) return fail(error);
 
-  const PngImage frame = imageFromPixels(player.frameBuffer.pixels, frameWidth, frameHeight, PixelKey::Opaque);
+  const PngImage frame = imageFromPixels(pixels.data(), frameWidth, frameHeight, PixelKey::Opaque);
   const bool toStdout = request.output == "-";
   if (toStdout) {
     const std::vector<std::uint8_t> png = pngEncode(frame, PngChannels::Rgb);

@@ -21,31 +21,26 @@ bool isProtrackerModule(const std::uint8_t* bytes, std::size_t size) {
          (t[1] == 'C' && t[2] == 'H' && t[3] == 'N' && t[0] >= '0' && t[0] <= '9');
 }
 
-// The kinds, each with its test. Modules of every format go under their own tag; PSID is the SID tune.
-const SongFormat formats[] = {
-    {"XM", "xm", FTR2, 17, 20},
-    {"S3M", "s3m", STR3, 0, 28},
-    {"IT", "it", ITR2, 4, 26},
-    {"MOD", "mod", PTR2, 0, 20},
-    {"PSID", "sid", SIDP, 0x16, 32},
-};
+bool isXm(const std::uint8_t* bytes, std::size_t size) { return hasAt(bytes, size, 0, "Extended Module: "); }
+bool isS3m(const std::uint8_t* bytes, std::size_t size) { return hasAt(bytes, size, 44, "SCRM"); }
+bool isIt(const std::uint8_t* bytes, std::size_t size) { return hasAt(bytes, size, 0, "IMPM"); }
+bool isPsid(const std::uint8_t* bytes, std::size_t size) { return hasAt(bytes, size, 0, "PSID") && size > 0x76; }
 
-bool matches(const SongFormat& f, const std::uint8_t* bytes, std::size_t size) {
-  switch (f.kind) {
-    case FTR2: return hasAt(bytes, size, 0, "Extended Module: ");
-    case STR3: return hasAt(bytes, size, 44, "SCRM");
-    case ITR2: return hasAt(bytes, size, 0, "IMPM");
-    case PTR2: return isProtrackerModule(bytes, size);
-    case SIDP: return hasAt(bytes, size, 0, "PSID") && size > 0x76;
-  }
-  return false;
-}
+// The formats, one row each with its test. Modules of every format go under their own chunk kind
+// (chunk_kinds.h); PSID is the SID tune.
+const SongFormat formats[] = {
+    {"XM", "xm", FTR2, 17, 20, isXm},
+    {"S3M", "s3m", STR3, 0, 28, isS3m},
+    {"IT", "it", ITR2, 4, 26, isIt},
+    {"MOD", "mod", PTR2, 0, 20, isProtrackerModule},
+    {"PSID", "sid", SIDP, 0x16, 32, isPsid},
+};
 
 }  // namespace
 
 const SongFormat* detectSongFormat(const std::uint8_t* bytes, std::size_t size) {
   for (const SongFormat& f : formats)
-    if (matches(f, bytes, size)) return &f;
+    if (f.test(bytes, size)) return &f;
   return nullptr;
 }
 

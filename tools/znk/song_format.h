@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <string>
 
-#include "data/package.h"
+#include "state/package_catalog.h"
 
 struct SongFormat {
   const char* name;       // "MOD", "S3M", "XM", "IT", "PSID"
   const char* extension;  // for extracted files
-  SongKind kind;          // the chunk tag it is packed under
+  SongKind kind;          // the chunk kind it is packed under (chunk_kinds.h)
   std::size_t titleOffset, titleLength;
+  bool (*test)(const std::uint8_t* bytes, std::size_t size);  // whether the bytes are of this format
 };
 
 const SongFormat* detectSongFormat(const std::uint8_t* bytes, std::size_t size);

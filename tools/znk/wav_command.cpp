@@ -1,32 +1,28 @@
 // znk wav: one song of a package rendered offline through the sound layer into a WAV file.
 //
-// The song goes the player's own way: the package is opened with openPackage and the song started
-// with playSong (a module through "temp.mod", a SID tune through its polled stream), while the
-// sound layer's offline driver mixes exactly as many frames as are asked of it, block by block into
-// the output as they are mixed (the sizes in the header are patched at the end). Playback writes
-// "temp.mod" into the working folder, so the command works in a temporary folder of its own.
+// The song goes the player's own way (player_run.h): the player starts on the package alone, which
+// opens it and starts its first song, and playSong starts the one asked for (a module through
+// "temp.mod", a SID tune through its polled stream), while the sound layer's offline driver mixes
+// exactly as many frames as are asked of it, block by block into the output as they are mixed (the
+// sizes in the header are patched at the end).
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "app/controls.h"
-#include "app/player_state.h"
-#include "app/shell.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "commands.h"
-#include "data/catalog.h"
 #include "options.h"
-#include "platform/sound.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
+#include "player_run.h"
+#include "state/player_state.h"
 #include "streamed_output.h"
 
 namespace fs = std::filesystem;
@@ -95,28 +91,27 @@ void drawProgress(std::FILE* terminal, long long done, long long total) {
   std::fflush(terminal);
 }
 
-// Plays the song through the sound layer, in the working folder, and writes r.seconds of it to the
-// output block by block as it renders: memory stays the same whatever the length.
-bool render(const WavRequest& r, StreamedOutput& output, std::uint32_t& rate, std::string& error) {
-  resetPlayerState();
+// Plays the song through the player, started in its own folder on the package alone, and writes
+// r.seconds of it to the output block by block as it renders: memory stays the same whatever the
+// length. Between the blocks mixed, the SID pump runs as each pass of the main loop runs it; no
+// frame is drawn.
+bool render(const WavRequest& r, PlayerRun& run, StreamedOutput& output, std::uint32_t& rate, std::string& error) {
   scriptedReset();
-  player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "ZUNK! Musicdisk", windowProc);
-  player.mixRate = soundStartOffline();
+  // A package alone has no skin; loadSkin still puts the knob at the top of its track, full volume.
+  if (!startPlayer(run, error)) {
+    error = r.package + ": " + error;
+    return false;
+  }
   rate = static_cast<std::uint32_t>(player.mixRate);
-
   // The folder holds the package alone, so the catalog is that one package, read as start-up reads it.
-  scanPackages();
   const Package& package = player.catalog.packages.front();
   if (r.song >= package.songCount) {
     error = r.package + ": song " + std::to_string(r.song) + ": the package has " + std::to_string(package.songCount) +
             " song" + (package.songCount == 1 ? "" : "s") + ", counted from 0";
-    MIDASclose();
     return false;
   }
-  // The knob at the top of its track is full volume, as loadSkin places it.
-  player.knobSprite.y = 196.0f;
   try {
-    openPackage(0);
+    PlayerMessagesHeld held;
     if (r.song != 0) playSong(static_cast<std::int32_t>(r.song));
   } catch (const ScriptedExit&) {
     error = r.package + ": song " + std::to_string(r.song) + ": the sound layer opened no stream for it";
@@ -145,9 +140,6 @@ bool render(const WavRequest& r, StreamedOutput& output, std::uint32_t& rate, st
     done += n;
     if (progress && (done % (blockFrames * 64) < blockFrames || done == frames)) drawProgress(terminal, done, frames);
   }
-  stopPlayback();
-  MIDASstopBackgroundPlay();
-  MIDASclose();
   if (written && !output.toStdout()) {
     wavHeader(header, rate, dataBytes, false);
     written = output.patch(0, header, sizeof header);
@@ -177,20 +169,12 @@ int wavCommand(const Arguments& arguments) {
   // A reader that stops early closes the pipe: the write fails and the render ends cleanly.
   if (output.toStdout()) std::signal(SIGPIPE, SIG_IGN);
 
-  // A folder of our own for "temp.mod"; the package is reached through a link in it.
-  char pattern[] = "/tmp/znk-wav-XXXXXX";
-  if (!mkdtemp(pattern)) return fail(std::string("cannot make a temporary folder: ") + std::strerror(errno));
-  const fs::path work(pattern);
-  const fs::path startFolder = fs::current_path(code);
-  std::error_code prepared;
-  fs::create_symlink(package, work / "package.znk", prepared);
-  if (!prepared) fs::current_path(work, prepared);
-
+  // The package is linked under a name the catalog's search finds, whatever its own name is.
+  PlayerRun run;
+  if (!enterPlayerFolder({{package, "package.znk"}}, run, error)) return fail(error);
   std::uint32_t rate = 0;
-  const bool rendered = !prepared && render(request, output, rate, error);
-  if (prepared) error = std::string("cannot prepare a temporary folder: ") + prepared.message();
-  fs::current_path(startFolder, code);
-  fs::remove_all(work, code);
+  const bool rendered = render(request, run, output, rate, error);
+  stopPlayer(run);
   if (!rendered) return fail(error);
   if (!output.commit(error)) return fail(error);
 

@@ -1,4 +1,4 @@
-#include "app/player_state.h"
+#include "state/player_state.h"
 
 #include <new>
 

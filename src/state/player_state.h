@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/catalog.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "render/frame_buffer.h"
 #include "render/sprite.h"
+#include "state/package_catalog.h"
+#include "state/title.h"
 
 // What a left-button drag is doing. There is no value 2.
 enum PointerMode : std::int32_t { Idle = 0, VolumeDrag = 1, ArmDrag = 3, IconDrag = 4 };
 
-constexpr int titleSize = 100;
 constexpr int stripSlots = 8;
 constexpr int copyBufferSize = 4096;
 
