@@ -3,6 +3,9 @@
 // (scripts/bench-player prints those).
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/scene.h"
@@ -19,9 +22,14 @@ void startOnDisk(int package) {
   static bool started = false;
   if (!started) {
     // A copy of the disk, since playing a module writes temp.mod beside the packages.
-    const auto work = std::filesystem::temp_directory_path() / "zunk-scene-bench";
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work);
+    // A folder of its own (never a fixed name, which could be anyone's), removed at exit.
+    static char pattern[] = "/tmp/zunk-scene-bench-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(pattern, ignored);
+    });
+    const std::filesystem::path work(pattern);
     for (const auto& entry : std::filesystem::directory_iterator(ZUNK_FIXTURE_DISK))
       if (entry.path().filename() != "temp.mod") std::filesystem::copy_file(entry.path(), work / entry.path().filename());
     std::filesystem::current_path(work);

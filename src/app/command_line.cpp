@@ -27,6 +27,8 @@ constexpr const char* helpText =
     "                      the largest N whose window is at most half the screen's height\n"
     "      --unpaced       composes a frame on every pass of the main loop, as fast as the machine\n"
     "                      allows (also ZUNK_UNPACED=1)\n"
+    "      --no-config     neither reads nor writes the settings file, ~/.config/zunk/zunk.conf\n"
+    "                      (the sound device last chosen, the scale, the volume)\n"
     "  -h, --help          shows this text and ends\n"
     "  -V, --version       shows the version and ends\n"
     "\n"
@@ -38,14 +40,16 @@ constexpr const char* helpText =
     "  Up, Down            volume up, down\n"
     "  Page Up, Page Down  previous, next package\n"
     "  Home                the package's first song\n"
-    "  q, Ctrl+Q           quit (so does closing the window)\n";
+    "  q, Ctrl+Q           quit (so does closing the window)\n"
+    "  media keys          next, previous song; stop; play/pause stops or starts the song again\n";
 
-enum OptionCode { soundOption = 1000, scaleOption, unpacedOption };
+enum OptionCode { soundOption = 1000, scaleOption, unpacedOption, noConfigOption };
 
 const option longOptions[] = {
     {"sound", required_argument, nullptr, soundOption},
     {"scale", required_argument, nullptr, scaleOption},
     {"unpaced", no_argument, nullptr, unpacedOption},
+    {"no-config", no_argument, nullptr, noConfigOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -77,9 +81,10 @@ CommandLine failure(std::FILE* err, const char* format, const char* text) {
 void applyEnvironment(PlayerOptions& options, std::FILE* err) {
   if (const char* scale = std::getenv("ZUNK_SCALE"); scale && *scale) {
     const std::int32_t n = scaleFromText(scale);
-    if (n >= 0)
+    if (n >= 0) {
       options.scale = n;
-    else
+      options.scaleGiven = true;
+    } else
       std::fprintf(err, "zunk: ZUNK_SCALE=%s is not auto or 1 to %d; using auto\n", scale, largestScale);
   }
   if (const char* unpaced = std::getenv("ZUNK_UNPACED"); unpaced && std::strcmp(unpaced, "1") == 0)
@@ -129,10 +134,14 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
         const std::int32_t n = scaleFromText(optarg);
         if (n < 0) return failure(err, "--scale=%s: the scale is auto or 1 to 8", optarg);
         line.options.scale = n;
+        line.options.scaleGiven = true;
         break;
       }
       case unpacedOption:
         line.options.unpaced = true;
+        break;
+      case noConfigOption:
+        line.options.noConfig = true;
         break;
       case ':':
         return failure(err, "%s needs a value (zunk --help lists the options)", argv[optind - 1]);

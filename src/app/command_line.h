@@ -27,6 +27,12 @@ struct PlayerOptions {
   std::string soundAnswer;     // default, nosound, cancel or device:NAME; empty: ZUNK_SOUND_SETUP or ask
   std::int32_t scale = 0;      // 1 to 8 screen pixels per frame pixel; 0: the window layer chooses
   bool unpaced = false;        // a frame on every pass of the main loop
+  bool scaleGiven = false;     // scale came from --scale or ZUNK_SCALE, not from the settings
+  bool noConfig = false;       // --no-config: the settings file is neither read nor written
+  // From the settings file (app/settings.h), or its defaults.
+  std::string rememberedSound; // the set-up dialog's last choice, shown first: nosound or device:NAME
+  std::int32_t volume = 64;    // where the knob starts, 0 to 64
+  bool mediaControls = false;  // the player on the session bus (the desktop's player only)
   // The window's icon, size x size pixels of 0xAARRGGBB; the player's own when started as zunk.
   const std::uint32_t* icon = nullptr;
   std::int32_t iconSize = 0;

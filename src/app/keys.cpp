@@ -1,5 +1,6 @@
 #include "app/keys.h"
 
+#include "app/media_glue.h"
 #include "audio/module_playback.h"
 #include "platform/window.h"
 #include "state/player_state.h"
@@ -72,6 +73,10 @@ void pressKey(std::uint32_t virtualKey, std::intptr_t flags) {
     case VK_DOWN: stepVolume(-volumeStep); break;
     case VK_PRIOR: stepPackage(-1); break;
     case VK_NEXT: stepPackage(+1); break;
+    case VK_MEDIA_NEXT_TRACK: runMediaCommand(MediaCommand::Next); break;
+    case VK_MEDIA_PREV_TRACK: runMediaCommand(MediaCommand::Previous); break;
+    case VK_MEDIA_STOP: runMediaCommand(MediaCommand::Stop); break;
+    case VK_MEDIA_PLAY_PAUSE: runMediaCommand(MediaCommand::PlayPause); break;
     default: break;
   }
 }

@@ -7,6 +7,8 @@
 //                        opens it, the strip scrolled so that its slot shows
 //   Home                 the open package's first song
 //   q, Ctrl+Q            quit through the normal shutdown, status 0
+//   media keys           Next, Previous, Stop, Play/Pause as the desktop's media controls do them
+//                        (app/media_glue.h)
 //
 // Keys with Alt, and keys with Ctrl other than Ctrl+Q, belong to the desktop and do nothing here;
 // so does every key but quit while a pointer drag is in progress (the drag owns the controls).

@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/player_icon.h"
+#include "app/settings.h"
 #include "app/shell.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,13 @@ int main(int argc, char** argv) {
   if (!line.run) return line.exitStatus;
   line.options.icon = playerIcon;
   line.options.iconSize = playerIconSize;
+  line.options.mediaControls = true;
+  // The settings file (unless --no-config) may choose the scale and the knob: read before start-up.
+  PlayerSettings settings;
+  if (!line.options.noConfig) {
+    settings = loadSettings();
+    applySettings(settings, &line.options);
+  }
   // The disk is read from, and temp.mod written to, the working folder: a folder given on the
   // command line plays as if the player had been started in it.
   if (!line.options.folder.empty()) {
@@ -23,5 +31,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  return playerMain(line.options);
+  const std::int32_t status = playerMain(line.options);
+  if (!line.options.noConfig) {
+    rememberRun(line.options, &settings);
+    saveSettings(settings);
+  }
+  return status;
 }

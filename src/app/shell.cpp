@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "app/controls.h"
+#include "app/frame_pacing.h"
 #include "app/keys.h"
+#include "app/media_glue.h"
 #include "app/scene.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
@@ -23,9 +25,11 @@ ClientRect clientRect;
 char marqueeSlice[titleSize];
 
 // The main loop's own record: the message the last pass took (the quit message's wParam is the exit
-// status) and, for ZUNK_LOOP_STATS, its counts since start-up.
+// status), whether it is paced and its schedule, and, for ZUNK_LOOP_STATS, its counts since start-up.
 struct LoopState {
   WindowMessage message;
+  bool paced = true;
+  FramePacing pacing;
   bool report = false;
   std::uint32_t startTick = 0;
   std::int64_t passes = 0, frames = 0, skippedFrames = 0;
@@ -85,6 +89,8 @@ void startUp(const PlayerOptions& options) {
   clientRect = windowClientRect(player.mainWindow);
 
   loadSkin();
+  // The knob where the settings left it (the design's top, 64, by default).
+  player.knobSprite.y = knobPlaceForVolume(options.volume);
   scanPackages();
   if (player.catalog.packageCount == 0)
     std::fprintf(stderr, "%s: no packages (*.znk) in %s\n", messageName, folderForMessages(options).c_str());
@@ -93,6 +99,7 @@ void startUp(const PlayerOptions& options) {
   if (options.sound == SoundStart::Offline) soundUseOfflineDriver(options.offlineMixRate);
   MIDASstartup();
   soundAnswerSetup(options.soundAnswer.c_str());
+  soundRememberSetupChoice(options.rememberedSound.c_str());
   if (!MIDASconfig()) windowExitProcess(0);
   MIDASinit();
   player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
@@ -102,20 +109,29 @@ void startUp(const PlayerOptions& options) {
   const std::int32_t first = options.firstPackage.empty() ? 0 : catalogIndexOf(options.firstPackage);
   openPackage(first);
   showInStrip(first);
+  if (options.mediaControls) mediaGlueStart();
 
+  loop.paced = !options.unpaced;
+  loop.pacing = framePacingFor(windowRefreshRate(player.mainWindow));
   loop.report = std::getenv("ZUNK_LOOP_STATS") != nullptr;
   loop.startTick = windowTickCount();
 }
 
 bool runPass() {
-  if (windowPeekMessage(&loop.message)) {
+  // Paced, a pass takes every pending message before it draws (one a frame would lag a drag);
+  // unpaced, one at most.
+  while (windowPeekMessage(&loop.message)) {
     if (loop.message.message == WM_QUIT) return false;
     windowDispatchMessage(loop.message);
+    if (!loop.paced) break;
   }
   pumpSidStream();
+  // The desktop's requests, and whatever this pass changed that it shows.
+  mediaGluePass();
   if (player.minimized != 0) {
     scrollMarquee();
-  } else if (player.currentPackage) {
+  } else if (player.currentPackage && (!loop.paced || framePacingFrameDue(loop.pacing, windowTickCount()))) {
+    if (loop.paced) warmSceneTextures();
     composeFrame();
     if (windowPresent(player.mainWindow, player.frameBuffer.pixels, clientRect.left, clientRect.top))
       ++loop.frames;
@@ -123,17 +139,28 @@ bool runPass() {
       ++loop.skippedFrames;
   }
   ++loop.passes;
+  // Until a message comes or the next frame, title step or SID block is due; a backend driven by a
+  // frame callback of its own returns at once.
+  if (loop.paced) {
+    const std::uint32_t wait = framePacingWait(loop.pacing, windowTickCount());
+    if (wait > 0) windowWaitMessage(wait);
+  }
   return true;
 }
 
 std::int32_t shutDown() {
   if (loop.report) {
     const double seconds = (windowTickCount() - loop.startTick) / 1000.0;
-    std::fprintf(stderr, "%s: %lld passes, %lld frames (%lld skipped) in %.1f s (%.0f passes/s), %u sound underruns\n",
-                 messageName, static_cast<long long>(loop.passes), static_cast<long long>(loop.frames),
-                 static_cast<long long>(loop.skippedFrames), seconds,
-                 seconds > 0 ? loop.passes / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
+    char kind[32];
+    std::snprintf(kind, sizeof kind, loop.paced ? "paced (%u Hz)" : "unpaced", static_cast<unsigned>(loop.pacing.hertz));
+    std::fprintf(stderr,
+                 "%s: %s loop, %lld passes, %lld frames (%lld skipped) in %.1f s (%.0f passes/s, %.1f frames/s), "
+                 "%u sound underruns\n",
+                 messageName, kind, static_cast<long long>(loop.passes), static_cast<long long>(loop.frames),
+                 static_cast<long long>(loop.skippedFrames), seconds, seconds > 0 ? loop.passes / seconds : 0.0,
+                 seconds > 0 ? loop.frames / seconds : 0.0, static_cast<unsigned>(soundUnderrunCount()));
   }
+  mediaGlueStop();
   stopPlayback();
   MIDASstopBackgroundPlay();
   MIDASclose();

@@ -20,11 +20,12 @@
 // at once with status 0 (windowExitProcess).
 void startUp(const PlayerOptions& options);
 
-// One pass of the main loop: at most one message (false, doing nothing else, when it is the quit
-// message), the SID pump, then a title step while minimised or else a frame composed and
-// presented (none while no package is open). This is the loop as designed, which never waits; a
-// paced pass (waiting for the next event or frame, taking every pending message before drawing)
-// belongs here, chosen by options.unpaced at start-up.
+// One pass of the main loop (false, doing nothing else, once it takes the quit message). Paced (the
+// default): every pending message, the SID pump, a title step while minimised or else a frame if
+// one is due at the display's rate (frame_pacing.h), then a sleep in windowWaitMessage until a
+// message comes or the next thing is due. Unpaced (options.unpaced), the loop as designed, which
+// never waits: at most one message, the pump, then a title step or a frame composed and presented
+// (none while no package is open).
 bool runPass();
 
 // Stops playback and the sound layer and removes temp.mod; returns the quit message's wParam, the

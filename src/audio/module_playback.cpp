@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "audio/sid_playback.h"
+#include "data/package_pictures.h"
+#include "platform/file_system.h"
 #include "platform/module_file.h"
 #include "platform/sound.h"
 #include "state/player_state.h"
@@ -17,29 +19,32 @@ namespace {
 // module reached the copy: the package cannot be opened or ends early (it changed since it was
 // read), or no copy can be made or written (a full disk). A module cut short is not played.
 bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) {
-  std::FILE* package = std::fopen(fileName, "rb");
-  if (!package) {
+  InputFile package;
+  const char* why = nullptr;
+  if (!inputFileOpen(fileName, package, &why)) {
     std::fprintf(stderr, "%s: %s: module at %d: the package cannot be opened (%s); nothing plays\n", messageName,
-                 fileName, offset, std::strerror(errno));
+                 fileName, offset, why);
     return false;
   }
   if (const int error = moduleFileBegin()) {
     std::fprintf(stderr, "%s: temp.mod: cannot be made, nor a private copy (%s); module at %d of %s does not play\n",
                  messageName, std::strerror(error), offset, fileName);
-    std::fclose(package);
+    inputFileClose(package);
     return false;
   }
   const char* copyName = moduleFileName();
-  bool whole = std::fseek(package, offset, SEEK_SET) == 0;
+  bool whole = true;
   int writeError = 0;
   const std::int32_t blocks = length / copyBufferSize;
   for (std::int32_t i = 0; whole && writeError == 0 && i <= blocks; ++i) {
     const std::size_t wanted = i < blocks ? copyBufferSize : static_cast<std::size_t>(length - blocks * copyBufferSize);
-    const std::size_t got = std::fread(player.copyBuffer, 1, wanted, package);
+    const std::int64_t read = inputFileRead(package, std::int64_t{offset} + std::int64_t{i} * copyBufferSize,
+                                            player.copyBuffer, static_cast<std::int64_t>(wanted));
+    const std::size_t got = read > 0 ? static_cast<std::size_t>(read) : 0;
     writeError = moduleFileWrite(player.copyBuffer, got);
     whole = got == wanted;
   }
-  std::fclose(package);
+  inputFileClose(package);
   if (writeError == 0) writeError = moduleFileFinish();
   if (writeError != 0) {
     std::fprintf(stderr, "%s: %s: cannot be written (%s); module at %d of %s does not play\n", messageName, copyName,
@@ -58,7 +63,11 @@ bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) 
 
 void startModuleSong(const char* fileName, std::int32_t offset, std::int32_t length) {
   if (player.moduleActive) return;
-  if (!copyModule(fileName, offset, length)) {
+  const bool tooLarge = length > moduleMaxLength;
+  if (tooLarge)
+    std::fprintf(stderr, "%s: %s: module at %d: %d bytes, more than the %d MiB a module may have; nothing plays\n",
+                 messageName, fileName, offset, length, moduleMaxLength >> 20);
+  if (tooLarge || !copyModule(fileName, offset, length)) {
     // Nothing can play: no module reaches the later calls, and the title says nothing plays.
     moduleFileSongStopped();
     std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - ");
@@ -110,6 +119,7 @@ void openPackage(std::int32_t index) {
   if (index < 0 || index >= player.catalog.packageCount) return;
   stopPlayback();
   player.currentPackage = &player.catalog.packages[static_cast<std::size_t>(index)];
+  holdPackagePicture(*player.currentPackage);  // the label is read as the package goes on the turntable
   Sprite& picture = player.currentPackage->picture;
   picture.x = player.turntableX;
   picture.y = player.turntableY;

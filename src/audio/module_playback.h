@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// The largest module the player copies and plays: real modules are a few MB, and a package that
+// declares more (a sparse file can declare 2 GB in a few KB) would fill the disk with temp.mod.
+constexpr std::int32_t moduleMaxLength = 64 << 20;
+
 void startModuleSong(const char* fileName, std::int32_t offset, std::int32_t length);
 void stopModuleSong();
 void stopPlayback();

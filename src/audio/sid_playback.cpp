@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "audio/sid_tune_check.h"
+#include "platform/file_system.h"
 #include "platform/sound.h"
 #include "state/player_state.h"
 #include "state/title.h"
@@ -38,6 +39,12 @@ constexpr const char* neverReturns = "stuck in 6510 code that never returns";
 // The song that plays, for what is said about it later.
 char playingFile[packageFileNameSize];
 std::int32_t playingOffset = 0;
+// The tune's own words about itself; a SID header holds 32 bytes for each.
+char tuneName[32];
+char tuneAuthor[32];
+
+// At most 31 bytes of the emulator's text, which need not be terminated within them.
+void keepText(char* to, std::size_t size, const char* from) { std::snprintf(to, size, "%.31s", from ? from : ""); }
 
 bool configureSidEngine(int frequency) {
   sidConfig.frequency = static_cast<uword>(frequency);
@@ -58,20 +65,29 @@ bool configureSidEngine(int frequency) {
 }
 
 // Reads the song into songBuffer, never past its end and never more than the file delivers.
-// Returns the bytes read, or -1 when the package cannot be opened.
-std::int32_t readSong(const char* fileName, std::int32_t offset, std::int32_t length) {
+// Returns the bytes read, or -1 (the reason in *why) when the package cannot be opened.
+std::int32_t readSong(const char* fileName, std::int32_t offset, std::int32_t length, const char** why) {
   const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)), player.songBuffer.size());
-  std::FILE* file = std::fopen(fileName, "rb");
-  if (!file) return -1;
-  std::size_t got = 0;
-  if (wanted > 0 && std::fseek(file, offset, SEEK_SET) == 0) got = std::fread(player.songBuffer.data(), 1, wanted, file);
-  std::fclose(file);
+  InputFile file;
+  if (!inputFileOpen(fileName, file, why)) return -1;
+  std::int64_t got = 0;
+  if (wanted > 0) got = std::max<std::int64_t>(0, inputFileRead(file, offset, player.songBuffer.data(), static_cast<std::int64_t>(wanted)));
+  inputFileClose(file);
   return static_cast<std::int32_t>(got);
 }
 
-// Why the song cannot be played, or null when it can: read whole, and a tune the emulator may load.
-const char* refusal(std::int32_t got, std::int32_t length) {
-  if (got < 0) return "the package cannot be opened";
+// Why the song cannot be played, or null when it can: no larger than a PSID file, read whole, and
+// a tune the emulator may load.
+const char* refusal(std::int32_t got, std::int32_t length, const char* openProblem) {
+  static char reason[128];
+  if (got < 0) {
+    std::snprintf(reason, sizeof reason, "the package cannot be opened (%s)", openProblem ? openProblem : "unknown");
+    return reason;
+  }
+  if (length > sidTuneMaxLength) {
+    std::snprintf(reason, sizeof reason, "%d bytes, more than a PSID file can hold (%d)", length, sidTuneMaxLength);
+    return reason;
+  }
   if (got < length) return "cut short by the end of its package";
   const char* why = nullptr;
   return checkSidTune(player.songBuffer.data(), got, &why) ? nullptr : why;
@@ -100,15 +116,23 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
   }
 
   std::snprintf(playingFile, sizeof playingFile, "%s", fileName);
+  tuneName[0] = tuneAuthor[0] = '\0';
   playingOffset = offset;
-  const std::int32_t got = readSong(fileName, offset, length);
+  const char* openProblem = nullptr;
+  const std::int32_t got = readSong(fileName, offset, length, &openProblem);
   configureSidEngine(player.mixRate);
-  if (const char* why = refusal(got, length)) {
+  if (const char* why = refusal(got, length, openProblem)) {
     silence(why);
   } else {
     tunePlayable = true;
     currentTune = new sidTune(player.songBuffer.data(), static_cast<udword>(got));
     currentTune->getInfo(tuneInfo);
+    // The strings are there only for a tune the emulator took, and only as many as it counts (a
+    // tune it refused leaves the pointers unset).
+    if (currentTune->getStatus()) {
+      if (tuneInfo.numberOfInfoStrings >= 1) keepText(tuneName, sizeof tuneName, tuneInfo.nameString);
+      if (tuneInfo.numberOfInfoStrings >= 2) keepText(tuneAuthor, sizeof tuneAuthor, tuneInfo.authorString);
+    }
     sidEmuSetInstructionLimit(emulatorInstructionLimit);
     sidEmuInitializeSong(sidEngine, *currentTune, tuneInfo.startSong);
     sidEmuFillBuffer(sidEngine, *currentTune, sidRing, ringBytes);
@@ -130,6 +154,15 @@ void pumpSidStream() {
   if (ringOffset == ringBytes) ringOffset = 0;
 }
 
+std::uint32_t sidPumpWaitMilliseconds() {
+  if (!player.sidActive || player.mixRate <= 0) return sidPumpNoDeadline;
+  const unsigned buffered = MIDASgetStreamBytesBuffered(player.streamHandle);
+  if (buffered < static_cast<unsigned>(ringBlockBytes)) return 0;
+  // 16-bit mono: two bytes a sample. The first millisecond in which less than a block is left.
+  const double bytesPerMillisecond = 2.0 * player.mixRate / 1000.0;
+  return static_cast<std::uint32_t>((buffered - ringBlockBytes) / bytesPerMillisecond) + 1;
+}
+
 void stopSidSong() {
   if (!player.sidActive) return;
   player.sidActive = 0;
@@ -137,7 +170,11 @@ void stopSidSong() {
   delete currentTune;
   currentTune = nullptr;
   tunePlayable = false;
+  tuneName[0] = tuneAuthor[0] = '\0';
 }
+
+const char* sidTuneName() { return tuneName; }
+const char* sidTuneAuthor() { return tuneAuthor; }
 
 std::int32_t sidRingOffset() { return ringOffset; }
 void sidSetEmulatorInstructionLimit(std::uint32_t instructions) { emulatorInstructionLimit = instructions; }

@@ -3,7 +3,9 @@
 //
 //   startSidSong(fileName, offset, length);   // opens the stream, renders 64 KB ahead
 //   pumpSidStream();                          // every pass: one block when less than one is queued
+//   sidPumpWaitMilliseconds();                // how long a paced loop may sleep before the next pump
 //   stopSidSong();
+//   sidTuneName(); sidTuneAuthor();           // what the playing tune says of itself
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,18 @@
 void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length);
 void stopSidSong();
 void pumpSidStream();
+
+// Milliseconds until the stream holds less than one block, when the pump has work again; 0 when it
+// has work now, sidPumpNoDeadline when no SID tune plays. Waking then leaves a whole block (about
+// 186 ms at 44.1 kHz) queued for the mixer while the pump renders the next.
+constexpr std::uint32_t sidPumpNoDeadline = 0xFFFFFFFFu;
+std::uint32_t sidPumpWaitMilliseconds();
+
+// The name and author strings of the tune that plays, as libsidplay1's tune information gives them
+// (ISO 8859-1, as SID files store them), at most 31 bytes each; "" when no tune plays or it was
+// refused.
+const char* sidTuneName();
+const char* sidTuneAuthor();
 
 // For tests: the byte offset of the next block to feed, and a block of the ring.
 std::int32_t sidRingOffset();

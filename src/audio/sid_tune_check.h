@@ -7,8 +7,10 @@
 
 #include <cstdint>
 
+#include "data/package.h"
+
 // The largest tune the emulator reads: a full 64 KB of C64 memory, its load address and a header.
-constexpr std::int32_t sidTuneMaxLength = 65536 + 2 + 0x7C;
+constexpr std::int32_t sidTuneMaxLength = sidSongMaxSize;
 
 // True when the bytes are a PSID tune (version 1 or 2) whose header and data the emulator can
 // load safely; otherwise false with a short reason in *reason.

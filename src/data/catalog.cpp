@@ -1,11 +1,27 @@
 #include "data/catalog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/package.h"
 #include "platform/window.h"
 #include "state/player_state.h"
 #include "state/title.h"
+
+namespace {
+
+// The largest SID song of the package: only SID songs are read into songBuffer (modules are copied
+// in blocks), and none larger than a PSID file can be is ever played.
+std::int32_t largestSidSong(const Package& package) {
+  std::int32_t largest = 0;
+  for (std::int32_t i = 0; i < package.songCount; ++i) {
+    const auto s = static_cast<std::size_t>(i);
+    if (package.songKind[s] == SIDP) largest = std::max(largest, std::min(package.songSize[s], sidSongMaxSize));
+  }
+  return largest;
+}
+
+}  // namespace
 
 void scanPackages() {
   PackageCatalog& catalog = player.catalog;
@@ -32,8 +48,11 @@ void scanPackages() {
       std::snprintf(package.fileName, packageFileNameSize, "%s", name);
       formatTitle(player.titleText, "Processing %s", package.fileName);
       setWindowTitle(player.titleText);
-      const std::int32_t largest = readPackage(package, player.frameBuffer.pixels);
-      if (largest > largestSong) largestSong = largest;
+      const char* problem = nullptr;
+      readPackageIndex(package, player.frameBuffer.pixels, &problem);
+      if (problem)
+        std::fprintf(stderr, "%s: %s: cannot be read (%s); its label stays blank\n", messageName, package.fileName, problem);
+      largestSong = std::max(largestSong, largestSidSong(package));
     }
     directorySearchClose(search);
     // A file that vanished between the two searches leaves no unread entry behind.

@@ -4,32 +4,104 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "data/chunk_kinds.h"
+#include "render/icon_texels.h"
+#include "platform/file_system.h"
 
 namespace {
 
 constexpr std::int64_t largestHeaderBytes = 24;
 
+bool isAnyTag(const std::uint8_t* bytes) { return chunkKindOf(bytes) != nullptr; }
+
+// The first position in [begin, end) where a tag may begin, or end; a position whose four bytes run
+// past `end` counts as one, for the caller to look at with more of the file. The bytes are looked
+// at 64 positions at a time, in vectors the compiler maps to the processor's own: first whether any
+// byte may be a tag's first letter (none can in a run of zeros), then whether any four bytes match
+// a tag with every byte's bit 5 cleared (the case of a letter, so every real tag passes). A long run
+// without a tag, even one of tag letters, is thus passed over at memory speed.
+const std::uint8_t* findTagStart(const std::uint8_t* begin, const std::uint8_t* end) {
+  using Bytes = std::uint8_t __attribute__((vector_size(16)));
+  constexpr std::ptrdiff_t width = sizeof(Bytes), block = 4 * width;
+  const auto load = [](const std::uint8_t* at) {
+    Bytes v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+  };
+  const auto anyLane = [](auto lanes) {
+    std::uint64_t words[2];
+    std::memcpy(words, &lanes, sizeof words);
+    return (words[0] | words[1]) != 0;
+  };
+  const auto firstLetters = [&](const std::uint8_t* at) {
+    const Bytes v = load(at) | 0x20;
+    return (v == 'f') | (v == 's') | (v == 'i') | (v == 'p') | (v == 't');
+  };
+  const auto tagsAt = [&](const std::uint8_t* at) {
+    const Bytes b0 = load(at) & 0xDF, b1 = load(at + 1) & 0xDF, b2 = load(at + 2) & 0xDF, b3 = load(at + 3) & 0xDF;
+    const auto folded = [](char letter) { return static_cast<std::uint8_t>(letter & 0xDF); };
+    decltype(b0 == b1) found = {};
+    for (const ChunkKind& kind : chunkKinds) {
+      const char* tag = kind.tag;
+      found |= (b0 == folded(tag[0])) & (b1 == folded(tag[1])) & (b2 == folded(tag[2])) & (b3 == folded(tag[3]));
+    }
+    return found;
+  };
+  for (; end - begin >= block + 3; begin += block) {
+    if (!anyLane(firstLetters(begin) | firstLetters(begin + width) | firstLetters(begin + 2 * width) |
+                 firstLetters(begin + 3 * width)))
+      continue;
+    if (anyLane(tagsAt(begin) | tagsAt(begin + width) | tagsAt(begin + 2 * width) | tagsAt(begin + 3 * width))) break;
+  }
+  for (; begin < end; ++begin)
+    if (end - begin < 4 || isAnyTag(begin)) break;
+  return begin;
+}
+
 // The package file read through a buffer: the scan looks at every byte outside the chunks, so reads
-// are served from a buffer instead of one seek per byte.
+// are served from a buffer instead of one system call per byte.
 struct BufferedFile {
-  std::FILE* file = nullptr;
+  InputFile file;
   std::int64_t fileSize = 0;
   std::int64_t base = -1;
   std::int64_t filled = 0;
+  std::int64_t refill = 4096;  // what the scan needs after a jump; the picture asks for more
   std::uint8_t bytes[65536];
+
+  bool fill(std::int64_t position) {
+    base = position;
+    filled = std::max<std::int64_t>(0, inputFileRead(file, position, bytes, std::min<std::int64_t>(refill, sizeof bytes)));
+    return filled > 0;
+  }
+
+  // Reads exactly `count` bytes at `position` past the buffer: for the icon's few scattered texels.
+  bool readDirect(std::int64_t position, void* out, std::int64_t count) {
+    if (position < 0 || count < 0 || position + count > fileSize) return false;
+    return inputFileRead(file, position, out, count) == count;
+  }
 
   bool read(std::int64_t position, void* out, std::int64_t count) {
     if (position < 0 || count < 0 || position + count > fileSize) return false;
     if (position < base || position + count > base + filled) {
-      if (std::fseek(file, static_cast<long>(position), SEEK_SET) != 0) return false;
-      base = position;
-      filled = static_cast<std::int64_t>(std::fread(bytes, 1, sizeof bytes, file));
+      fill(position);
       if (position + count > base + filled) return false;
     }
     std::memcpy(out, bytes + (position - base), static_cast<std::size_t>(count));
     return true;
+  }
+
+  // The first position from `position` on whose byte may begin a tag, or the file's size.
+  std::int64_t nextTagStart(std::int64_t position) {
+    while (position < fileSize) {
+      if ((position < base || position >= base + filled) && !fill(position)) return fileSize;
+      const std::uint8_t* from = bytes + (position - base);
+      const std::uint8_t* found = findTagStart(from, bytes + filled);
+      position += found - from;
+      if (found != bytes + filled) return position;
+    }
+    return fileSize;
   }
 };
 
@@ -40,16 +112,18 @@ std::int32_t littleEndian32(const std::uint8_t* b) {
                                    static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
 }
 
-struct PictureInfo {
-  bool seen = false;
-  std::int32_t width = 0, height = 0;
-  std::uint32_t colorKey = 0;
-  std::int64_t pixelPosition = 0;
-};
+// width x height x 4 as a signed product would give it, worked out in 64-bit unsigned numbers with
+// the magnitude capped far beyond any file, so that no dimensions (INT_MIN x INT_MIN) overflow.
+std::int64_t pictureBytes(std::int32_t width, std::int32_t height) {
+  const auto magnitude = [](std::int32_t v) { return static_cast<std::uint64_t>(v < 0 ? -std::int64_t{v} : std::int64_t{v}); };
+  const std::uint64_t area = std::min<std::uint64_t>(magnitude(width) * magnitude(height), std::uint64_t{1} << 40);
+  const auto bytes = static_cast<std::int64_t>(area * 4);
+  return (width < 0) != (height < 0) ? -bytes : bytes;
+}
 
 // Copies the part of a width x height picture that overlaps the 256 x 256 texture, row by row, as
 // far as the file holds it; the rest of the texture stays blank.
-void readPicturePixels(const PictureInfo& chunk, std::uint32_t* texture) {
+void readPicturePixels(const PictureChunkPlace& chunk, std::uint32_t* texture) {
   const std::int64_t columns = std::min<std::int64_t>(chunk.width, picturePixels);
   const std::int64_t rows = std::min<std::int64_t>(chunk.height, picturePixels);
   if (columns <= 0 || rows <= 0) return;
@@ -61,12 +135,13 @@ void readPicturePixels(const PictureInfo& chunk, std::uint32_t* texture) {
   }
 }
 
-// The scan: byte-wise outside chunks, resuming three bytes before each chunk's end, always forward.
+// The scan: byte-wise outside chunks (skipping at once to the next byte that may begin a tag),
+// resuming three bytes before each chunk's end, always forward.
 template <typename Visit>
 void scanChunks(Visit visit) {
   std::int64_t position = 0;
   std::uint8_t header[largestHeaderBytes];
-  while (packageFile.read(position, header, 4)) {
+  while (packageFile.read(position = packageFile.nextTagStart(position), header, 4)) {
     std::int64_t chunkEnd = -1;
     PackageChunk chunk;
     chunk.position = position;
@@ -80,7 +155,7 @@ void scanChunks(Visit visit) {
         chunk.width = littleEndian32(header + 12);
         chunk.height = littleEndian32(header + 16);
         chunk.colorKey = static_cast<std::uint32_t>(littleEndian32(header + 20));
-        chunk.size = std::int64_t{chunk.width} * chunk.height * 4;
+        chunk.size = pictureBytes(chunk.width, chunk.height);
       } else {
         chunk.identifier = littleEndian32(header + 4);
         chunk.size = littleEndian32(header + 16);
@@ -95,39 +170,150 @@ void scanChunks(Visit visit) {
   }
 }
 
-bool openPackageFile(const char* fileName) {
-  packageFile.file = std::fopen(fileName, "rb");
+// Package offsets are 32-bit signed numbers: a larger file cannot be addressed, and is not read.
+constexpr std::int64_t packageMaxBytes = 0x7FFFFFFF;
+char tooLarge[96];
+
+// Opens the package for the scan; false with the reason in *problem when it cannot be read.
+bool openPackageFile(const char* fileName, const char** problem) {
   packageFile.base = -1;
   packageFile.filled = 0;
   packageFile.fileSize = 0;
-  if (packageFile.file && std::fseek(packageFile.file, 0, SEEK_END) == 0) packageFile.fileSize = std::ftell(packageFile.file);
-  if (packageFile.fileSize < 0) packageFile.fileSize = 0;
-  return packageFile.file != nullptr;
+  packageFile.refill = 4096;
+  const char* why = nullptr;
+  if (inputFileOpen(fileName, packageFile.file, &why) && packageFile.file.size > packageMaxBytes) {
+    std::snprintf(tooLarge, sizeof tooLarge, "%lld bytes, more than the 2 GiB a package can address",
+                  static_cast<long long>(packageFile.file.size));
+    why = tooLarge;
+    inputFileClose(packageFile.file);
+  }
+  if (problem) *problem = why;
+  if (why) return false;
+  packageFile.fileSize = packageFile.file.size;
+  return true;
 }
 
-void closePackageFile() {
-  if (packageFile.file) std::fclose(packageFile.file);
-  packageFile.file = nullptr;
-}
+void closePackageFile() { inputFileClose(packageFile.file); }
 
 }  // namespace
 
-bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks) {
+bool listChunks(const char* fileName, std::vector<PackageChunk>& chunks, const char** problem) {
   chunks.clear();
-  if (!openPackageFile(fileName)) return false;
-  scanChunks([&](const PackageChunk& chunk) { chunks.push_back(chunk); });
+  if (!openPackageFile(fileName, problem)) return false;
+  // A file of nothing but empty chunks holds one in every 20 bytes: the list is bounded like the scan.
+  scanChunks([&](const PackageChunk& chunk) {
+    if (chunks.size() < listChunksMax) chunks.push_back(chunk);
+  });
   closePackageFile();
   return true;
 }
 
-std::int32_t readPackage(Package& p, std::uint32_t* frame) {
+namespace {
+
+// The texture rows that the icon shows, each from its first to its last column used (-1: none).
+struct IconRows {
+  std::int16_t first[picturePixels];
+  std::int16_t last[picturePixels];
+  IconRows() {
+    for (int row = 0; row < picturePixels; ++row) first[row] = last[row] = -1;
+    const std::int32_t* map = iconTexelMap();
+    for (int i = 0; i < iconPixels * iconPixels; ++i) {
+      if (map[i] < 0) continue;
+      const int row = map[i] / picturePixels, column = map[i] % picturePixels;
+      if (first[row] < 0 || column < first[row]) first[row] = static_cast<std::int16_t>(column);
+      if (column > last[row]) last[row] = static_cast<std::int16_t>(column);
+    }
+  }
+};
+
+// A picture of which only the icon's texels are read: enough to copy the icon from.
+std::uint32_t iconTexture[picturePixels * picturePixels];
+
+// What the grooves of a package of n songs do to each icon pixel: the shade they leave in its texel
+// (the last ring to pass over it wins, as in drawGrooves), or -1 where no ring passes. Worked out
+// once per song count by drawing the rings over a marked picture.
+const std::int16_t* iconGrooves(std::int32_t songCount) {
+  static std::unique_ptr<std::int16_t[]> bySongCount[packageMaxSongs + 1];
+  const std::int32_t n = std::clamp<std::int32_t>(songCount, 0, packageMaxSongs);
+  std::unique_ptr<std::int16_t[]>& shades = bySongCount[n];
+  if (shades) return shades.get();
+  shades.reset(new std::int16_t[iconPixels * iconPixels]);
+  constexpr std::uint32_t unmarked = 0xFFFFFFFFu;  // a ring leaves 0xFF shade shade shade
+  std::unique_ptr<std::uint32_t[]> marked(new std::uint32_t[picturePixels * picturePixels]);
+  std::fill_n(marked.get(), picturePixels * picturePixels, unmarked);
+  drawGroovesInto(marked.get(), n);
+  const std::int32_t* map = iconTexelMap();
+  for (int i = 0; i < iconPixels * iconPixels; ++i)
+    shades[i] = map[i] < 0 || marked[map[i]] == unmarked ? -1 : static_cast<std::int16_t>(marked[map[i]] & 0xFF);
+  return shades.get();
+}
+
+// The icon copied from the texels read, with the grooves' shades where rings pass.
+void finishIcon(Package& p, std::uint32_t* frame) {
+  const std::int16_t* grooves = iconGrooves(p.songCount);
+  p.icon = Sprite(frame, Blit, iconPixels, iconPixels);
+  p.icon.colorKey = transparentColor;
+  const std::int32_t* map = iconTexelMap();
+  for (int i = 0; i < iconPixels * iconPixels; ++i) {
+    if (map[i] < 0) {
+      p.icon.pixels[i] = transparentColor;
+      continue;
+    }
+    const std::uint32_t texel = iconTexture[map[i]];
+    // A ring sets the blue, green and red bytes and keeps the fourth.
+    p.icon.pixels[i] = grooves[i] < 0 ? texel : (texel & 0xFF000000u) | 0x010101u * static_cast<std::uint32_t>(grooves[i]);
+  }
+}
+
+// The icon's texels as readPicturePixels would leave them: the file's pixels where the chunk and the
+// file hold them, blank elsewhere; then the copy into p.icon.
+void makeIcon(Package& p, std::uint32_t* frame) {
+  static const IconRows rows;
+  const PictureChunkPlace& chunk = p.pictureChunk;
+  const std::int64_t columns = chunk.seen ? std::min<std::int64_t>(chunk.width, picturePixels) : 0;
+  const std::int64_t chunkRows = chunk.seen ? std::min<std::int64_t>(chunk.height, picturePixels) : 0;
+  int firstRow = -1, lastRow = -1;
+  for (int row = 0; row < picturePixels; ++row) {
+    if (rows.first[row] < 0) continue;
+    const std::int64_t count = rows.last[row] - rows.first[row] + 1;
+    std::memset(iconTexture + row * picturePixels + rows.first[row], 0, static_cast<std::size_t>(count) * 4);
+    if (firstRow < 0) firstRow = row;
+    lastRow = row;
+  }
+  if (firstRow < 0 || columns <= 0 || chunkRows <= firstRow) return finishIcon(p, frame);
+  if (chunk.width == picturePixels) {
+    // Rows of the file are rows of the texture: one read from the first row the icon shows to the
+    // last, as far as the file goes in whole pixels, in place of one seek and read per row.
+    const std::int64_t start = chunk.pixelPosition + std::int64_t{firstRow} * picturePixels * 4;
+    const std::int64_t end = std::min(chunk.pixelPosition + std::min<std::int64_t>(lastRow + 1, chunkRows) * picturePixels * 4,
+                                      packageFile.fileSize);
+    if (end - start >= 4) packageFile.readDirect(start, iconTexture + firstRow * picturePixels, (end - start) / 4 * 4);
+    return finishIcon(p, frame);
+  }
+  for (int row = firstRow; row <= lastRow && row < chunkRows; ++row) {
+    if (rows.first[row] < 0 || rows.first[row] >= columns) continue;
+    const std::int64_t rowStart = chunk.pixelPosition + std::int64_t{row} * chunk.width * 4;
+    const std::int64_t position = rowStart + std::int64_t{rows.first[row]} * 4;
+    // As readPicturePixels: whole pixels of the row's part inside the texture, as far as the file goes.
+    const std::int64_t rowEnd = std::min(rowStart + columns * 4, packageFile.fileSize);
+    const std::int64_t count = rows.last[row] - rows.first[row] + 1;
+    const std::int64_t wanted = std::min(count * 4, rowEnd - position) / 4 * 4;
+    if (rowEnd - rowStart < 4 || wanted <= 0) continue;
+    packageFile.readDirect(position, iconTexture + row * picturePixels + rows.first[row], wanted);
+  }
+  finishIcon(p, frame);
+}
+
+}  // namespace
+
+std::int32_t readPackageIndex(Package& p, std::uint32_t* frame, const char** problem) {
   std::int32_t sizes[packageMaxSongs];
   std::int32_t offsets[packageMaxSongs];
   SongKind kinds[packageMaxSongs];
   std::int32_t count = 0;
-  PictureInfo picture;
+  PictureChunkPlace picture;
 
-  if (openPackageFile(p.fileName)) {
+  if (openPackageFile(p.fileName, problem)) {
     scanChunks([&](const PackageChunk& chunk) {
       if (chunk.songKind >= 0) {
         if (count == packageMaxSongs) return;
@@ -149,23 +335,41 @@ std::int32_t readPackage(Package& p, std::uint32_t* frame) {
   p.songSize.assign(sizes, sizes + count);
   p.songOffset.assign(offsets, offsets + count);
   p.songKind.assign(kinds, kinds + count);
+  p.pictureChunk = picture;
 
   std::int32_t largestSong = 0;
   for (std::int32_t i = 0; i < count; ++i)
     if (sizes[i] > largestSong) largestSong = sizes[i];
 
   // The texture is always 256 x 256: the rasterizer reads all of it whatever the chunk declared.
-  p.picture = Sprite(frame, Rotated, picturePixels, picturePixels);
-  std::memset(p.picture.pixels.get(), 0, picturePixels * picturePixels * 4);
-  if (picture.seen) {
-    readPicturePixels(picture, p.picture.pixels.get());
-    p.picture.colorKey = picture.colorKey;
-  }
+  p.picture = Sprite();
+  p.picture.frame = frame;
+  p.picture.mode = Rotated;
+  p.picture.width = picturePixels;
+  p.picture.height = picturePixels;
+  if (picture.seen) p.picture.colorKey = picture.colorKey;
   p.picture.pivotX = 0.0f;
   p.picture.pivotY = 0.0f;
 
+  makeIcon(p, frame);
   closePackageFile();
-  drawGrooves(p);
+  return largestSong;
+}
+
+void readPackagePicture(Package& p) {
+  std::memset(p.picture.pixels.get(), 0, picturePixels * picturePixels * 4);
+  if (p.pictureChunk.seen && openPackageFile(p.fileName, nullptr)) {
+    packageFile.refill = sizeof packageFile.bytes;
+    readPicturePixels(p.pictureChunk, p.picture.pixels.get());
+  }
+  closePackageFile();
+  drawGroovesInto(p.picture.pixels.get(), p.songCount);
+}
+
+std::int32_t readPackage(Package& p, std::uint32_t* frame, const char** problem) {
+  const std::int32_t largestSong = readPackageIndex(p, frame, problem);
+  p.picture.pixels.reset(new std::uint32_t[picturePixels * picturePixels]);
+  readPackagePicture(p);
   return largestSong;
 }
 
@@ -190,12 +394,14 @@ struct GrooveAngles {
 
 }  // namespace
 
-void drawGrooves(Package& p) {
+void drawGrooves(Package& p) { drawGroovesInto(p.picture.pixels.get(), p.songCount); }
+
+void drawGroovesInto(std::uint32_t* texture, std::int32_t songCount) {
   static const GrooveAngles angles;
-  const std::int32_t n = p.songCount;
+  const std::int32_t n = songCount;
   if (n < 2) return;
   const float step = 75.0f / static_cast<float>(n);
-  auto* bytes = reinterpret_cast<std::uint8_t*>(p.picture.pixels.get());
+  auto* bytes = reinterpret_cast<std::uint8_t*>(texture);
   for (std::int32_t i = 1; i < n; ++i) {
     // A float radius with a double-precision intermediate, as every placement has: float steps would
     // put some rings a few millionths of a pixel off (ring 10 of 82) and move a texel.

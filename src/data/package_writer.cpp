@@ -1,7 +1,6 @@
 #include "data/package_writer.h"
 
-#include <cstdio>
-#include <functional>
+#include "platform/file_system.h"
 
 #include "data/chunk_kinds.h"
 
@@ -73,20 +72,10 @@ std::vector<std::uint8_t> buildPackage(const PackageContents& contents) {
 }
 
 bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  // A short hidden name beside the target, so that even a 255-byte file name leaves room for it.
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string temporary = folder + ".znk-" + std::to_string(std::hash<std::string>{}(path) % 1000000007u) + ".partial";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool flushed = std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !flushed || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  PendingFile file;
+  if (!pendingFileBegin(path.c_str(), file, nullptr)) return false;
+  pendingFileWrite(file, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  return pendingFileCommit(file, true, nullptr);
 }
 
 bool writePackageFile(const std::string& path, const PackageContents& contents) {

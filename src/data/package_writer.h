@@ -43,7 +43,8 @@ void appendPictureChunk(std::vector<std::uint8_t>& out, std::int32_t width, std:
 
 std::vector<std::uint8_t> buildPackage(const PackageContents& contents);
 
-// Writes bytes to `path` through a temporary file and a rename, so no half-written file is ever
-// left under that name; false (with errno set) when it could not.
+// Writes bytes to `path` through a temporary file of its own (mkstemp beside it), fsync and a
+// rename, so no half-written or mixed file is ever left under that name, even with two writers at
+// once; false (with errno set) when it could not. Replaces what is there.
 bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 bool writePackageFile(const std::string& path, const PackageContents& contents);

@@ -1,23 +1,22 @@
 #include "data/skin.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_system.h"
 #include "state/player_state.h"
 
 namespace {
 
 // Reads up to `count` bytes at `offset`; bytes the file does not hold keep what the caller put there.
+// Only a regular file is read: a FIFO named system.dat must not stop the player before its window.
 void readInto(const char* fileName, std::int32_t offset, void* out, std::size_t count) {
-  std::FILE* file = std::fopen(fileName, "rb");
-  if (!file) return;
-  if (std::fseek(file, offset, SEEK_SET) == 0) {
-    const std::size_t got = std::fread(out, 1, count, file);
-    (void)got;
-  }
-  std::fclose(file);
+  InputFile file;
+  if (!inputFileOpen(fileName, file, nullptr)) return;
+  const std::int64_t got = inputFileRead(file, offset, out, static_cast<std::int64_t>(count));
+  (void)got;
+  inputFileClose(file);
 }
 
 void makeSkinSprite(Sprite& sprite, std::int32_t mode, std::int32_t width, std::int32_t height,
@@ -33,17 +32,17 @@ void makeSkinSprite(Sprite& sprite, std::int32_t mode, std::int32_t width, std::
 
 // One line on stderr when the skin is missing or short; the player goes on without what it lacks.
 void reportSkinProblems() {
-  std::FILE* file = std::fopen(skinFileName, "rb");
-  if (!file) {
-    std::fprintf(stderr, "%s: %s: cannot open (%s); drawing without a skin\n", messageName, skinFileName, std::strerror(errno));
+  InputFile file;
+  const char* why = nullptr;
+  if (!inputFileOpen(skinFileName, file, &why)) {
+    std::fprintf(stderr, "%s: %s: cannot open (%s); drawing without a skin\n", messageName, skinFileName, why);
     return;
   }
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  std::fclose(file);
+  const std::int64_t size = file.size;
+  inputFileClose(file);
   if (size < skinFileSize)
-    std::fprintf(stderr, "%s: %s: only %ld of %d bytes; the missing pictures are left transparent\n", messageName,
-                 skinFileName, size < 0 ? 0L : size, skinFileSize);
+    std::fprintf(stderr, "%s: %s: only %lld of %d bytes; the missing pictures are left transparent\n", messageName,
+                 skinFileName, static_cast<long long>(size), skinFileSize);
 }
 
 }  // namespace

@@ -27,6 +27,17 @@ struct SoundCounters {
 // wins over it; null or "" leaves the answer to the environment or the dialog again.
 void soundAnswerSetup(const char* answer);
 
+// How long one pass through a loaded module plays, as libopenmpt works it out; 0 when it cannot
+// tell or the handle names no module.
+std::int64_t soundModuleLengthMicroseconds(MIDASmodule module);
+
+// The set-up dialog's choice from an earlier run ("nosound" or "device:NAME"): the next dialog
+// shows it first, and Return takes it. A device no longer listed, or "", leaves the dialog as it is.
+void soundRememberSetupChoice(const char* choice);
+// What the person picked in the last dialog shown, in the same words; "" when the dialog was not
+// shown, was answered from elsewhere (ZUNK_SOUND_SETUP, no screen) or was cancelled.
+const char* soundSetupDialogChoice();
+
 // Takes effect at the next MIDASstartup; stays chosen until soundReset.
 void soundUseOfflineDriver(int mixRate = 44100);
 // The player's sound start-up on the offline driver: soundUseOfflineDriver, MIDASstartup,

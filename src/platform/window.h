@@ -69,6 +69,11 @@ constexpr std::uint32_t VK_LEFT = 0x25;
 constexpr std::uint32_t VK_UP = 0x26;
 constexpr std::uint32_t VK_RIGHT = 0x27;
 constexpr std::uint32_t VK_DOWN = 0x28;
+// The keyboard's media keys (XF86AudioNext, XF86AudioPrev, XF86AudioStop, XF86AudioPlay).
+constexpr std::uint32_t VK_MEDIA_NEXT_TRACK = 0xB0;
+constexpr std::uint32_t VK_MEDIA_PREV_TRACK = 0xB1;
+constexpr std::uint32_t VK_MEDIA_STOP = 0xB2;
+constexpr std::uint32_t VK_MEDIA_PLAY_PAUSE = 0xB3;
 
 constexpr std::intptr_t KEY_SHIFT = 0x1;
 constexpr std::intptr_t KEY_CONTROL = 0x2;
@@ -121,6 +126,15 @@ void windowSetTitle(WindowHandle window, const char* text);
 
 // Takes at most one pending message without waiting; false when none was pending.
 bool windowPeekMessage(WindowMessage* message);
+
+// Waits until a message is pending or `milliseconds` have passed, whichever comes first, and takes
+// nothing; true when a message is pending. The SDL backend sleeps in SDL_WaitEventTimeout; the
+// scripted one returns at once and, with nothing queued, moves its clock on by `milliseconds`; a
+// backend driven by someone else's frame callback (a browser's) returns at once.
+bool windowWaitMessage(std::uint32_t milliseconds);
+
+// The refresh rate of the display that shows the window, in Hz; 0 when it is not known.
+std::int32_t windowRefreshRate(WindowHandle window);
 
 // Hands the message to the window's procedure and returns its result.
 std::int32_t windowDispatchMessage(const WindowMessage& message);

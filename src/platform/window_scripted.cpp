@@ -27,6 +27,9 @@ struct ScriptedState {
   std::int32_t requestedScale = 0;
   std::vector<std::uint32_t> icon;
   std::int64_t peeks = 0;
+  std::int64_t waits = 0;
+  std::uint32_t lastWait = 0;
+  std::int32_t refreshRate = 0;
 };
 
 ScriptedState& scripted() {
@@ -83,6 +86,9 @@ const std::vector<std::string>& scriptedTitles() { return scripted().titles; }
 std::string scriptedTitle() { return scripted().titles.empty() ? std::string() : scripted().titles.back(); }
 std::int64_t scriptedPresentCount() { return scripted().presents; }
 std::int64_t scriptedPeekCount() { return scripted().peeks; }
+std::int64_t scriptedWaitCount() { return scripted().waits; }
+std::uint32_t scriptedLastWait() { return scripted().lastWait; }
+void scriptedSetRefreshRate(std::int32_t hertz) { scripted().refreshRate = hertz; }
 const std::vector<std::uint32_t>& scriptedLastFrame() { return scripted().lastFrame; }
 
 void windowSetScale(std::int32_t scale) { scripted().requestedScale = scale >= 1 && scale <= 8 ? scale : 0; }
@@ -131,6 +137,18 @@ bool windowPeekMessage(WindowMessage* message) {
   s.queue.pop_front();
   return true;
 }
+
+bool windowWaitMessage(std::uint32_t milliseconds) {
+  ScriptedState& s = scripted();
+  ++s.waits;
+  s.lastWait = milliseconds;
+  if (!s.queue.empty()) return true;
+  // Nothing can arrive while the program sleeps: the wait runs its full time on the scripted clock.
+  s.tick += milliseconds;
+  return false;
+}
+
+std::int32_t windowRefreshRate(WindowHandle) { return scripted().refreshRate; }
 
 std::int32_t windowDispatchMessage(const WindowMessage& message) {
   WindowHandle w = message.window;

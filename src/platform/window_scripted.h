@@ -59,5 +59,12 @@ const std::vector<std::string>& scriptedTitles();
 std::string scriptedTitle();
 std::int64_t scriptedPresentCount();
 std::int64_t scriptedPeekCount();
+// Calls of windowWaitMessage (the paced loop's sleeps), and the milliseconds the last one asked
+// for. A scripted wait returns at once; with nothing queued it moves the clock on by its time, as
+// a real sleep would.
+std::int64_t scriptedWaitCount();
+std::uint32_t scriptedLastWait();
+// What windowRefreshRate reports (0, unknown, at first).
+void scriptedSetRefreshRate(std::int32_t hertz);
 // The last presented frame, 400 x 300 pixels; empty before the first presentation.
 const std::vector<std::uint32_t>& scriptedLastFrame();

@@ -98,6 +98,10 @@ std::uint32_t virtualKey(SDL_Keycode key) {
     case SDLK_UP: return VK_UP;
     case SDLK_RIGHT: return VK_RIGHT;
     case SDLK_DOWN: return VK_DOWN;
+    case SDLK_AUDIONEXT: return VK_MEDIA_NEXT_TRACK;
+    case SDLK_AUDIOPREV: return VK_MEDIA_PREV_TRACK;
+    case SDLK_AUDIOSTOP: return VK_MEDIA_STOP;
+    case SDLK_AUDIOPLAY: return VK_MEDIA_PLAY_PAUSE;
     default: return 0;
   }
 }
@@ -284,6 +288,24 @@ bool windowPeekMessage(WindowMessage* message) {
     if (!SDL_PollEvent(&event)) return false;
     if (translate(event, message)) return true;
   }
+}
+
+bool windowWaitMessage(std::uint32_t milliseconds) {
+  // Taking the signal clears it, so it is acted on here as in windowPeekMessage: the window closes.
+  if (quitSignalCaught()) destroyWindow();
+  if (!posted.empty()) return true;
+  // A null event leaves what arrives in SDL's queue, for the next peek to translate in order. A
+  // quit signal taken by another thread is seen when the wait ends, at most one wait later.
+  const int timeout = milliseconds > 1000000u ? 1000000 : static_cast<int>(milliseconds);
+  return SDL_WaitEventTimeout(nullptr, timeout) == 1;
+}
+
+std::int32_t windowRefreshRate(WindowHandle window) {
+  if (!window || !window->sdlWindow) return 0;
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window->sdlWindow);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 std::int32_t windowDispatchMessage(const WindowMessage& message) {

@@ -15,9 +15,21 @@ constexpr int packageMaxSongs = 100;
 constexpr int packageFileNameSize = 260;
 constexpr int picturePixels = 256;
 
+// Where a package file's picture chunk stands, as the reader's scan found it.
+struct PictureChunkPlace {
+  bool seen = false;
+  std::int32_t width = 0, height = 0;
+  std::uint32_t colorKey = 0;
+  std::int64_t pixelPosition = 0;
+};
+
 struct Package {
   char fileName[packageFileNameSize] = {};
+  // The record label and the strip icon. Its 256 x 256 pixels may be absent: the player holds them
+  // only while the package is on the turntable or its icon is drawn where `icon` is not exact.
   Sprite picture;
+  Sprite icon;  // Blit, 44 x 44: the picture as the strip draws it (icon_texels.h); may be absent
+  PictureChunkPlace pictureChunk;
   std::int32_t songCount = 0;
   std::vector<std::int32_t> songSize;
   std::vector<std::int32_t> songOffset;

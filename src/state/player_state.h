@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/sound.h"
@@ -18,6 +19,14 @@ enum PointerMode : std::int32_t { Idle = 0, VolumeDrag = 1, ArmDrag = 3, IconDra
 constexpr int stripSlots = 8;
 constexpr int copyBufferSize = 4096;
 
+// The package pictures' buffers (package_pictures.h): which package holds each, by catalog index
+// (-1: none), and the buffers nobody holds.
+constexpr int heldPictures = 2;
+struct PackagePictures {
+  std::int32_t holder[heldPictures] = {-1, -1};
+  std::unique_ptr<std::uint32_t[]> idle[heldPictures];
+};
+
 struct PlayerState {
   // Window and pictures
   WindowHandle mainWindow = nullptr;
@@ -32,6 +41,7 @@ struct PlayerState {
 
   // Packages and songs
   PackageCatalog catalog;
+  PackagePictures pictures;
   Package* currentPackage = nullptr;
   std::int32_t currentSong = 0;
   std::vector<std::uint8_t> songBuffer;

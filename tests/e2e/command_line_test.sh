@@ -41,7 +41,7 @@ note "zunk DIR/x.znk plays that package first, the strip in the catalog's order"
 start_player "$elsewhere" --sound=nosound "$disk/3-mixed.znk"
 id=$(wait_window zunk) || fail "no window for zunk DIR/x.znk"
 wait_title "$id" "^ZUNK! Musicdisk - The big march in space$"
-"$ZUNK_BUILD/tools/znk/znk" preview "$disk" "$ARTIFACTS/expected-package-first.png" --open 2 >/dev/null
+"$ZUNK_BUILD/tools/znk/znk" preview --force "$disk" "$ARTIFACTS/expected-package-first.png" --open 2 >/dev/null
 wait_still_parts "$id" package-first "$ARTIFACTS/expected-package-first.png" "with 3-mixed.znk opened first"
 xdotool windowactivate --sync "$id" 2>/dev/null || true
 xdotool key Prior

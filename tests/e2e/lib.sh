@@ -7,9 +7,14 @@ set -euo pipefail
 : "${ZUNK_SOURCE:?set ZUNK_SOURCE to the source folder}"
 ZUNK="$ZUNK_BUILD/src/zunk"
 ARTIFACTS="$ZUNK_BUILD/test-artifacts/$(basename "$0" .sh)"
-WORK=$(mktemp -d /tmp/zunk-e2e-XXXXXX)
+# The test's own folder: cleanup removes it, and nothing else.
+WORK=$(mktemp -d /tmp/zunk-e2e-XXXXXX) || { echo "FAIL: cannot make a temporary folder" >&2; exit 1; }
 mkdir -p "$ARTIFACTS"
 XVFB_PID= WM_PID= PLAYER_PID=
+# What the test runs keeps to the test's folder: the settings file is there, and there is no session
+# bus unless the test brings its own (ZUNK_TEST_BUS), so nothing reaches the desktop it runs on.
+export XDG_CONFIG_HOME="$WORK/config"
+export DBUS_SESSION_BUS_ADDRESS="${ZUNK_TEST_BUS:-unix:path=$WORK/no-session-bus}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "-- $*"; }
@@ -20,7 +25,7 @@ cleanup() {
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   if [ $status -ne 0 ] && [ -d "$WORK" ]; then cp -r "$WORK" "$ARTIFACTS/work" 2>/dev/null || true; fi
-  chmod -R u+w "$WORK" 2>/dev/null || true  # a test may leave a folder read-only
+  chmod -R u+rwx "$WORK" 2>/dev/null || true  # a test may leave a folder read-only or unreadable
   rm -rf "$WORK"
   exit $status
 }
@@ -150,14 +155,16 @@ sound_mark() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
 # The device writes in real time, but a busy machine may let it write less in a second than a second
 # of sound: what is measured is an amount of sound, waited for with a generous timeout.
 second_of_sound=176400
-# Waits until the device has written BYTES more since MARK.
+# Waits until the device has taken SECONDS of sound since the mark (a busy machine takes longer
+# than the sound lasts): sound_wait MARK SECONDS [TIMEOUT]
 sound_wait() {
-  local from=$1 bytes=$2 timeout=${3:-60}
+  local from=$1 bytes timeout=${3:-60}
+  bytes=$(awk -v s="$2" 'BEGIN { printf "%d", s * 44100 * 4 }')
   for _ in $(seq $((timeout * 20))); do
-    [ $(($(sound_mark) - from)) -ge "$bytes" ] && return 0
+    [ $(( $(sound_mark) - from )) -ge "$bytes" ] && return 0
     sleep 0.05
   done
-  fail "the device wrote less than $bytes bytes of sound within $timeout s"
+  fail "the device took less than $2 s of sound in $timeout s"
 }
 # RMS amplitude (0 to 1) of what was played between a mark and the next mark given (or now).
 sound_rms_since() {
@@ -172,7 +179,7 @@ rms_compares() { awk -v a="$1" -v b="$3" -v op="$2" 'BEGIN { exit !((op == "gt")
 # sound_check MARK gt|lt LEVEL what
 sound_check() {
   local level
-  sound_wait "$1" "$second_of_sound"
+  sound_wait "$1" 1
   level=$(sound_rms_since "$1" $(($1 + second_of_sound)))
   rms_compares "$level" "$2" "$3" || fail "$4: RMS amplitude $level, expected $2 $3"
   note "$4: RMS amplitude $level"
@@ -184,7 +191,7 @@ sound_settles() {
   local mark level
   for _ in $(seq 240); do
     mark=$(sound_mark)
-    sound_wait "$mark" $((second_of_sound / 4))
+    sound_wait "$mark" 0.25
     level=$(sound_rms_since "$mark" $((mark + second_of_sound / 4)))
     rms_compares "$level" "$1" "$2" && { sound_check "$(sound_mark)" "$1" "$2" "$3"; return; }
   done

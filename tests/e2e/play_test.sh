@@ -14,12 +14,12 @@ id=$(wait_window zunk) || fail "no window"
 note "start-up plays the first package's first module"
 wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
 sound_settles gt 0.01 "the first module"
-"$ZUNK_BUILD/tools/znk/znk" preview "$folder" "$ARTIFACTS/expected-started.png" --open 0 >/dev/null
+"$ZUNK_BUILD/tools/znk/znk" preview --force "$folder" "$ARTIFACTS/expected-started.png" --open 0 >/dev/null
 wait_still_parts "$id" started "$ARTIFACTS/expected-started.png" "after start-up"
 
 note "the SID package's icon dropped on the record opens it"
 drop_icon_and_listen "$id" 87 "^ZUNK! Musicdisk - SID$" "the SID tune"
-"$ZUNK_BUILD/tools/znk/znk" preview "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
+"$ZUNK_BUILD/tools/znk/znk" preview --force "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
 wait_still_parts "$id" sid-open "$ARTIFACTS/expected-sid-open.png" "with the SID package open"
 
 note "the mixed package: its first song is a module, the arm swung to its end picks the SID tune"

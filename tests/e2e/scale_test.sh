@@ -57,7 +57,7 @@ icon=$(head -c 200 "$WORK/icon.txt")
 note "at scale 2 a drag at doubled coordinates opens the SID package, as (87, 22) to (116, 172) does at 1"
 pointer_drag "$id" 174 44 232 344
 wait_title "$id" "^ZUNK! Musicdisk - SID$"
-"$ZUNK_BUILD/tools/znk/znk" preview "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
+"$ZUNK_BUILD/tools/znk/znk" preview --force "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
 # The frame with the package open comes some time after the title, later on a busy machine.
 for _ in $(seq 60); do
   shot=$(screenshot "$id" scale-2)
@@ -75,7 +75,7 @@ expect_still_parts "$WORK/shrunk.png" "$ARTIFACTS/expected-sid-open.png" "the sc
 
 note "the knob at doubled coordinates sets the volume as at scale 1"
 pointer_drag "$id" 646 394 646 590 8
-"$ZUNK_BUILD/tools/znk/znk" preview "$folder" "$ARTIFACTS/expected-knob.png" --open 1 >/dev/null
+"$ZUNK_BUILD/tools/znk/znk" preview --force "$folder" "$ARTIFACTS/expected-knob.png" --open 1 >/dev/null
 # Waits (up to 30 s) for the frame that shows the knob moved.
 for _ in $(seq 60); do
   shot=$(screenshot "$id" knob-down)

@@ -1,6 +1,6 @@
 // A whole session as a person plays it, in-process: the scripted window delivers the pointer and
 // the window system's messages, the offline mixer gives what would be heard, and each presented
-// frame is looked at.
+// frame is looked at. Every session runs in the paced loop and in the unpaced one.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -22,7 +22,7 @@ std::vector<std::uint8_t> media(const char* name) { return readFile(std::string(
 constexpr int packageCount = 10;
 std::uint32_t labelColour(int package) { return 0x00102000u + static_cast<std::uint32_t>(package) * 0x00040811u; }
 
-class Session : public OfflineSessionTest {
+class Session : public OfflineSessionTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     OfflineSessionTest::SetUp();
@@ -55,7 +55,9 @@ class Session : public OfflineSessionTest {
         step();
       }
     });
-    status = playerMain();
+    PlayerOptions options;
+    options.unpaced = GetParam();
+    status = playerMain(options);
   }
 
   // Lets the loop run a few passes, pulling sound, before the next step.
@@ -78,7 +80,7 @@ class Session : public OfflineSessionTest {
   TemporaryFolder folder;
 };
 
-TEST_F(Session, APersonPlaysTheDisk) {
+TEST_P(Session, APersonPlaysTheDisk) {
   std::int64_t presentsWhenMinimised = 0;
   std::vector<std::function<void()>> steps;
   auto add = [&](std::function<void()> f) { steps.push_back(std::move(f)); };
@@ -152,8 +154,12 @@ TEST_F(Session, APersonPlaysTheDisk) {
   for (int i = 0; i < 10; ++i) add(wait());
   add([&] {
     EXPECT_EQ(scriptedPresentCount(), presentsWhenMinimised) << "no frame while minimised";
+    // The paced loop sleeps between the steps, so the clock has gone further than in the unpaced
+    // one: the title shows 30 characters from one character per 200 ms since the activation.
     const std::string title = "ZUNK! Musicdisk - The big march in space";
-    EXPECT_EQ(scriptedTitle(), (title + " " + title).substr(4, 30)) << "the title scrolls";
+    const std::uint32_t steps = (player.lastMarqueeTick - player.activationTick) / 200;
+    EXPECT_GE(steps, 4u) << "the title scrolls";
+    EXPECT_EQ(scriptedTitle(), (title + " " + title).substr(steps % title.size(), 30)) << "the title scrolls";
     EXPECT_GT(heard, 100.0) << "the music goes on";
     scriptedActivate(false);
   });
@@ -172,7 +178,7 @@ TEST_F(Session, APersonPlaysTheDisk) {
 
 // Plain clicks on the arm over a package of six SID songs keep the song that plays, the last one
 // too, whose resting arm (the float of 5 / 12) lies just below its share of the travel.
-TEST_F(Session, ClicksOnTheArmKeepTheSongOfSix) {
+TEST_P(Session, ClicksOnTheArmKeepTheSongOfSix) {
   PackageContents six;
   const double tones[6] = {300.0, 400.0, 500.0, 600.0, 700.0, 800.0};
   for (double tone : tones) six.songs.push_back({SIDP, toneTune({tone}, 1)});
@@ -216,7 +222,7 @@ TEST_F(Session, ClicksOnTheArmKeepTheSongOfSix) {
 
 // The same disk worked from the keyboard alone: each key's effect is heard and seen in the title,
 // the knob and the record, and q ends the run through the normal shutdown.
-TEST_F(Session, APersonPlaysTheDiskWithTheKeys) {
+TEST_P(Session, APersonPlaysTheDiskWithTheKeys) {
   std::vector<std::function<void()>> steps;
   auto add = [&](std::function<void()> f) { steps.push_back(std::move(f)); };
   auto settle = [&] {
@@ -281,5 +287,8 @@ TEST_F(Session, APersonPlaysTheDiskWithTheKeys) {
   EXPECT_FALSE(fileExists("temp.mod"));
   EXPECT_EQ(player.moduleActive, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherLoop, Session, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& loop) { return loop.param ? "Unpaced" : "Paced"; });
 
 }  // namespace

@@ -40,11 +40,11 @@ TEST(ZnkOptions, EveryFormOfAnOptionIsTakenAlike) {
     std::string out, err;  // out: a part of it; err: the whole of it
   } cases[] = {
       {"value after =", {"create", "a.znk", "--picture=label.png", media + "/mario.xm"}, 0, "  song 0  XM  ", ""},
-      {"short option, value apart", {"create", "a.znk", "-p", "label.png", media + "/mario.xm"}, 0, "  picture  label.png", ""},
-      {"options after operands", {"create", "a.znk", media + "/mario.xm", "--picture", "label.png"}, 0, "  song 0", ""},
-      {"-- ends the options", {"create", "a.znk", "-p", "label.png", "--", "-odd.mod"}, 0, "-odd.mod", ""},
+      {"short option, value apart", {"create", "b.znk", "-p", "label.png", media + "/mario.xm"}, 0, "  picture  label.png", ""},
+      {"options after operands", {"create", "c.znk", media + "/mario.xm", "--picture", "label.png"}, 0, "  song 0", ""},
+      {"-- ends the options", {"create", "d.znk", "-p", "label.png", "--", "-odd.mod"}, 0, "-odd.mod", ""},
       {"bundled flags", {"extract", "-qf", "a.znk", "out"}, 0, "", ""},
-      {"quiet", {"-q", "create", "a.znk", "-p", "label.png", media + "/mario.xm"}, 0, "", ""},
+      {"quiet", {"-q", "create", "-f", "a.znk", "-p", "label.png", media + "/mario.xm"}, 0, "", ""},
       {"unknown long option", {"list", "--colour", "a.znk"}, 2, "",
        "znk: list: unknown option '--colour' (znk list --help lists them)\n"},
       {"unknown short option", {"list", "-x", "a.znk"}, 2, "", "znk: list: unknown option '-x' (znk list --help lists them)\n"},

@@ -251,7 +251,7 @@ TEST_F(ZnkPackage, TheLabelIsScaledOrCroppedToTheCentre) {
         if (marked) setPixel(image, x, y, centre);
       }
     writePng("label.png", image);
-    const ProgramResult r = znk({"create", "p.znk", "--picture", "label.png", horizon});
+    const ProgramResult r = znk({"create", "--force", "p.znk", "--picture", "label.png", horizon});
     ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
     EXPECT_NE(r.out.find(c.how), std::string::npos) << c.name << ": " << r.out;
     const std::vector<std::uint32_t> pixels = storedPicture("p.znk");
@@ -311,7 +311,7 @@ TEST_F(ZnkPackage, FailuresNameTheFileAndWriteNothing) {
       {"missing package", {"extract", "gone.znk", "fresh"}, "znk: gone.znk: cannot open", "fresh"},
       {"existing file", {"extract", "packed.znk", "out"}, "znk: out/00-beyond-the-horizon.mod: exists already",
        "out/picture.png"},
-      {"failed over an old package", {"create", "keep.znk", "--picture", "label.png", "notes.txt"},
+      {"failed over an old package", {"create", "--force", "keep.znk", "--picture", "label.png", "notes.txt"},
        "znk: notes.txt: not a song", ""},
   };
   for (const Case& c : cases) {

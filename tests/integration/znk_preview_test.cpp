@@ -72,7 +72,7 @@ TEST_F(ZnkPreview, DrawsWhatComposeFrameDraws) {
   const Placement placements[] = {{0, 0, 0, 0}, {3, 2, 1, 1234}, {8, 0, 1, 4000000000u}, {1, 1, 0, 77}};
   for (const Placement& p : placements) {
     const ProgramResult r =
-        znk({"preview", "disk", "frame.png", "--open", std::to_string(p.package), "--song", std::to_string(p.song),
+        znk({"preview", "--force", "disk", "frame.png", "--open", std::to_string(p.package), "--song", std::to_string(p.song),
              "--strip-offset", std::to_string(p.stripOffset), "--tick", std::to_string(p.tick)});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::uint32_t> preview = previewPixels("frame.png");
@@ -116,7 +116,7 @@ TEST_F(ZnkPreview, DrawsTheGroovesWhereTheArithmeticPutsThem) {
       {"1", "0", {{172, 172, grey63}, {173, 172, label}, {217, 172, grey63}, {218, 172, label}}},
   };
   for (const Case& c : cases) {
-    const ProgramResult r = znk({"preview", "grooves", "frame.png", "--open", c.package, "--tick", c.tick});
+    const ProgramResult r = znk({"preview", "--force", "grooves", "frame.png", "--open", c.package, "--tick", c.tick});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::uint32_t> frame = previewPixels("frame.png");
     ASSERT_EQ(frame.size(), static_cast<std::size_t>(frameWidth * frameHeight));

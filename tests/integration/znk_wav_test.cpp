@@ -38,7 +38,7 @@ TEST(ZnkWav, RendersModulesAndSidTunesAtTheLengthAskedFor) {
   TemporaryFolder folder;
   ASSERT_NO_FATAL_FAILURE(createSongs());
   for (const char* index : {"0", "1", "2"}) {
-    const ProgramResult r = znk({"wav", "songs.znk", index, "song.wav", "--seconds", "3"});
+    const ProgramResult r = znk({"wav", "--force", "songs.znk", index, "song.wav", "--seconds", "3"});
     ASSERT_EQ(r.status, 0) << "song " << index << ": " << r.err;
     const Bytes wav = readFile("song.wav");
     ASSERT_GE(wav.size(), 44u);

@@ -1,17 +1,27 @@
 #include "support/fixtures.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
+// A folder that cannot be made fails the test at once; nothing else is ever taken in its place,
+// since the destructor removes the folder with all it holds.
 TemporaryFolder::TemporaryFolder() {
   char pattern[] = "/tmp/zunk-test-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  path_ = made ? made : "/tmp";
+  if (!mkdtemp(pattern)) {
+    const std::string why = std::strerror(errno);
+    ADD_FAILURE() << "cannot make a temporary folder from " << pattern << ": " << why;
+    throw std::runtime_error("no temporary folder: " + why);
+  }
+  path_ = pattern;
   previous_ = std::filesystem::current_path().string();
   std::filesystem::current_path(path_);
 }

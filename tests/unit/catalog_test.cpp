@@ -47,15 +47,31 @@ TEST_F(Catalog, ReadsPackagesInNameOrder) {
   EXPECT_STREQ(player.titleText, "Processing c.znk");
 }
 
-TEST_F(Catalog, SongBufferFitsTheLargestSongOfAllPackages) {
-  PackageContents small = simplePackage(2);
-  PackageContents large = simplePackage(1);
-  large.songs.push_back({SIDP, std::vector<std::uint8_t>(7777, 9)});
-  ASSERT_TRUE(writePackageFile("a.znk", small));
-  ASSERT_TRUE(writePackageFile("b.znk", large));
-  ASSERT_TRUE(writePackageFile("c.znk", PackageContents{}));
-  scanPackages();
-  EXPECT_EQ(player.songBuffer.size(), 7777u);
+// Only SID songs are read into songBuffer, and none larger than a PSID file (65536 + 2 + 0x7C
+// bytes): a module, however large it says it is, is copied in blocks and costs the buffer nothing.
+TEST_F(Catalog, SongBufferFitsTheLargestSidSong) {
+  const struct Case {
+    const char* name;
+    std::vector<PackageSong> songs;
+    std::size_t buffer;
+  } cases[] = {
+      {"a SID song beside a larger module", {{PTR2, std::vector<std::uint8_t>(9000, 1)}, {SIDP, std::vector<std::uint8_t>(7777, 9)}}, 7777},
+      {"modules alone", {{PTR2, std::vector<std::uint8_t>(9000, 1)}, {ITR2, std::vector<std::uint8_t>(300, 1)}}, 0},
+      {"a SID song larger than a PSID file", {{SIDP, std::vector<std::uint8_t>(100000, 9)}}, 65662},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder caseFolder;
+    scriptedReset();
+    player.mainWindow = windowCreate(ClientRect{0, 0, 400, 300}, "", nullptr);
+    PackageContents large = simplePackage(1);
+    large.songs.insert(large.songs.end(), c.songs.begin(), c.songs.end());
+    ASSERT_TRUE(writePackageFile("a.znk", simplePackage(2)));
+    ASSERT_TRUE(writePackageFile("b.znk", large));
+    ASSERT_TRUE(writePackageFile("c.znk", PackageContents{}));
+    scanPackages();
+    EXPECT_EQ(player.songBuffer.size(), c.buffer);
+  }
 }
 
 TEST_F(Catalog, EmptyFolderPostsQuit) {

@@ -184,4 +184,31 @@ TEST_F(CommandLineTest, MessagesNameTheFolderGivenOrTheCurrentOne) {
   EXPECT_EQ(folderForMessages(options), "disk");
 }
 
+// What the settings file may and may not change: a scale given by an option or ZUNK_SCALE (auto
+// too) is the user's word for this run; --no-config keeps the file out of it.
+TEST_F(CommandLineTest, AScaleGivenAndNoConfigAreKnown) {
+  const struct Case {
+    std::vector<std::string> words;
+    const char* environment;  // ZUNK_SCALE, or null
+    bool scaleGiven, noConfig;
+  } cases[] = {
+      {{}, nullptr, false, false},
+      {{"--scale=2"}, nullptr, true, false},
+      {{"--scale=auto"}, nullptr, true, false},
+      {{}, "3", true, false},
+      {{}, "big", false, false},  // said and ignored: not given
+      {{"--no-config"}, nullptr, false, true},
+      {{"--no-config", "--scale", "4", "disk"}, nullptr, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    if (c.environment) setenv("ZUNK_SCALE", c.environment, 1);
+    else unsetenv("ZUNK_SCALE");
+    const Parsed p = parse(c.words);
+    ASSERT_TRUE(p.line.run) << p.err;
+    EXPECT_EQ(p.line.options.scaleGiven, c.scaleGiven);
+    EXPECT_EQ(p.line.options.noConfig, c.noConfig);
+  }
+}
+
 }  // namespace

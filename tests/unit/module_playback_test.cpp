@@ -1,7 +1,9 @@
 // Module playback through temp.mod, the choice of songs and packages, and the volume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "app/controls.h"
 #include "audio/module_playback.h"
@@ -66,10 +68,31 @@ TEST_F(ModulePlayback, CopiesTheSongToTempModExactly) {
 TEST_F(ModulePlayback, CopiesOnlyWhatTheFileHolds) {
   writeFile("short.znk", std::vector<std::uint8_t>(5000, 0x11));
   testing::internal::CaptureStderr();
-  startModuleSong("short.znk", 1000, 1 << 30);
+  startModuleSong("short.znk", 1000, 1 << 20);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(readFile("temp.mod").size(), 4000u);
   EXPECT_NE(said.find("short.znk"), std::string::npos);
+}
+
+// A module larger than 64 MiB is refused before anything is copied: a sparse package of a few KB
+// may declare 2 GB, which would otherwise all go to temp.mod.
+TEST_F(ModulePlayback, ModuleLargerThanTheCapIsRefused) {
+  writeFile("huge.znk", std::vector<std::uint8_t>(5000, 0x11));
+  for (const std::int32_t length : {64 << 20, (64 << 20) + 1, 2000000000}) {
+    testing::internal::CaptureStderr();
+    startModuleSong("huge.znk", 20, length);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const bool refused = length > (64 << 20);
+    // At the cap the copy begins and stops at the end of the little file.
+    EXPECT_NE(said.find(refused ? "bytes, more than the 64 MiB a module may have" : "cut short"), std::string::npos)
+        << length << ": " << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    if (refused) {
+      EXPECT_FALSE(fileExists("temp.mod")) << length;
+    }
+    EXPECT_EQ(player.moduleActive, 0);
+    std::filesystem::remove("temp.mod");
+  }
 }
 
 TEST_F(ModulePlayback, MissingPackageFileStartsNothing) {

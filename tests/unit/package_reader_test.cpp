@@ -1,5 +1,6 @@
 // Reading package files: the chunk scan, the song table, the picture and the groove rings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -28,6 +29,12 @@ std::vector<std::uint8_t> chunk(const char* tag, std::vector<std::uint8_t> body)
   std::vector<std::uint8_t> out;
   appendChunk(out, tag, 7, body);
   return out;
+}
+
+// A picture chunk's header alone: tag, two ignored words, width, height, colour key.
+std::vector<std::uint8_t> pictureHeader(std::int32_t width, std::int32_t height) {
+  return concat({bytesOf("SPRT"), le32(0), le32(0), le32(static_cast<std::uint32_t>(width)),
+                 le32(static_cast<std::uint32_t>(height)), le32(transparentColor)});
 }
 
 struct Read {
@@ -94,7 +101,19 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"size past the end", concat({bytesOf("PTR2"), le32(0), le32(0), le32(0), le32(1000000), ten}), {{PTR2, 10, 20}}},
         ScanCase{"header cut off", concat({chunk("PTR2", ten), bytesOf("SIDP"), le32(0), le32(0)}), {{PTR2, 10, 20}}},
         ScanCase{"negative size", concat({bytesOf("PTR2"), le32(0), le32(0), le32(0), le32(0xFFFFFF00u), chunk("SIDP", ten)}),
-                 {{PTR2, 0, 20}, {SIDP, 10, 40}}}),
+                 {{PTR2, 0, 20}, {SIDP, 10, 40}}},
+        // Picture sizes past any file (INT_MIN x INT_MIN once overflowed a signed product) hide what
+        // follows, as an overlong song does; a negative size lets the scan go on after the tag.
+        ScanCase{"picture of INT_MIN x INT_MIN",
+                 concat({chunk("PTR2", ten), pictureHeader(INT32_MIN, INT32_MIN), chunk("SIDP", ten)}), {{PTR2, 10, 20}}},
+        ScanCase{"picture of INT_MAX x INT_MAX",
+                 concat({chunk("PTR2", ten), pictureHeader(INT32_MAX, INT32_MAX), chunk("SIDP", ten)}), {{PTR2, 10, 20}}},
+        ScanCase{"picture of INT_MIN x 1", concat({chunk("PTR2", ten), pictureHeader(INT32_MIN, 1), chunk("SIDP", ten)}),
+                 {{PTR2, 10, 20}, {SIDP, 10, 74}}},
+        // Runs of the tags' letters that spell no tag, long enough for the scan's wide steps.
+        ScanCase{"near-tags", concat({bytesOf(std::string(300, 'P').c_str()), bytesOf("PTRSIDTEXsprPTR3"),
+                                      chunk("ptr2", ten), bytesOf(std::string(200, 't').c_str()), chunk("SIDP", ten)}),
+                 {{PTR2, 10, 336}, {SIDP, 10, 566}}}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)
@@ -249,13 +268,42 @@ TEST(PackageReader, GroovesSplitTheBandByTheSongCount) {
   }
 }
 
-TEST(PackageReader, MissingFileGivesAnEmptyPackage) {
+// What cannot be read gives an empty package with a blank picture, and says why; nothing waits for
+// a FIFO's writer. A file larger than 2 GiB is refused: its offsets would not fit the song table.
+TEST(PackageReader, WhatCannotBeReadGivesAnEmptyPackageAndTheReason) {
   TemporaryFolder folder;
+  // One song that fills the file, sparse so that it costs no disk.
+  writeFile("large.znk", concat({bytesOf("PTR2"), le32(0), le32(0), le32(0), le32(0x7FFFFFFF - 20)}));
+  std::filesystem::resize_file("large.znk", std::uintmax_t{1} << 31);
+  std::filesystem::create_directory("folder.znk");
+  ASSERT_EQ(mkfifo("fifo.znk", 0600), 0);
+  const struct Case {
+    const char* name;
+    const char* reason;
+  } cases[] = {{"absent.znk", "No such file or directory"},
+               {"folder.znk", "a folder, not a file"},
+               {"fifo.znk", "a FIFO, not a file"},
+               {"large.znk", "2147483648 bytes, more than the 2 GiB a package can address"}};
+  for (const Case& c : cases) {
+    Package p;
+    std::strcpy(p.fileName, c.name);
+    const char* problem = nullptr;
+    EXPECT_EQ(readPackage(p, frame.pixels, &problem), 0) << c.name;
+    EXPECT_EQ(p.songCount, 0) << c.name;
+    ASSERT_TRUE(p.picture.pixels);
+    EXPECT_EQ(p.picture.pixels[0], 0u);
+    ASSERT_NE(problem, nullptr) << c.name;
+    EXPECT_STREQ(problem, c.reason);
+  }
+  // One byte less is read: the song's offset and size fit.
+  std::filesystem::resize_file("large.znk", (std::uintmax_t{1} << 31) - 1);
   Package p;
-  std::strcpy(p.fileName, "absent.znk");
-  EXPECT_EQ(readPackage(p, frame.pixels), 0);
-  EXPECT_EQ(p.songCount, 0);
-  ASSERT_TRUE(p.picture.pixels);
+  std::strcpy(p.fileName, "large.znk");
+  const char* problem = "not set";
+  EXPECT_EQ(readPackage(p, frame.pixels, &problem), 0x7FFFFFFF - 20);
+  EXPECT_EQ(problem, nullptr);
+  ASSERT_EQ(p.songCount, 1);
+  EXPECT_EQ(p.songOffset[0], 20);
 }
 
 TEST(PackageWriter, WritesWhatTheReaderReads) {

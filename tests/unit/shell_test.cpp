@@ -108,6 +108,71 @@ class Session : public OfflineSessionTest {
   TemporaryFolder folder;
 };
 
+// Paced, a pass takes every message pending before it draws: a knob dragged to the bottom in one
+// burst of messages shows at the bottom in the very next frame. Then, with the clock moved only by
+// the loop's sleeps, a display of 50 Hz gets exactly 50 frames a second, one a pass.
+TEST_F(Session, ThePacedLoopTakesEveryMessageAndDrawsOnceARefresh) {
+  writeFile("system.dat", makeSkin());
+  ASSERT_TRUE(writePackageFile("a.znk", simplePackage(1)));
+  scriptedSetRefreshRate(50);
+  int idle = 0;
+  std::int64_t presentsBefore = 0, passesInASecond = 0, framesInASecond = 0;
+  std::uint32_t secondStart = 0;
+  scriptedOnIdle([&] {
+    ++idle;
+    if (idle == 3) {
+      presentsBefore = scriptedPresentCount();
+      scriptedPointer(WM_LBUTTONDOWN, 320, 200);
+      scriptedPointer(WM_MOUSEMOVE, 320, 250);
+      scriptedPointer(WM_MOUSEMOVE, 320, 290);
+    } else if (idle == 4) {
+      EXPECT_EQ(scriptedPresentCount(), presentsBefore) << "the same pass, before it draws";
+      EXPECT_EQ(player.volume, 0) << "all three messages taken";
+    } else if (idle == 5) {
+      EXPECT_EQ(scriptedPresentCount(), presentsBefore + 1);
+      EXPECT_EQ(scriptedLastFrame()[286 * 400 + 323], SkinColours{}.knob) << "the knob at the bottom in the next frame";
+      scriptedPointer(WM_LBUTTONUP, 320, 290);
+      secondStart = windowTickCount();
+      framesInASecond = -scriptedPresentCount();
+    } else if (idle > 5) {
+      ++passesInASecond;
+      if (windowTickCount() - secondStart >= 1000) {
+        framesInASecond += scriptedPresentCount();
+        scriptedClose();
+      }
+    }
+  });
+  EXPECT_EQ(playerMain(), 0);
+  EXPECT_EQ(framesInASecond, 50);
+  EXPECT_EQ(passesInASecond, 51) << "each pass drew one frame and slept until the next";
+}
+
+// Unpaced, a pass takes one message and draws a frame whatever the clock says.
+TEST_F(Session, TheUnpacedLoopTakesOneMessageAndDrawsEveryPass) {
+  writeFile("system.dat", makeSkin());
+  ASSERT_TRUE(writePackageFile("a.znk", simplePackage(1)));
+  int idle = 0;
+  std::int64_t presentsBefore = 0;
+  scriptedOnIdle([&] {
+    ++idle;
+    if (idle == 3) {
+      presentsBefore = scriptedPresentCount();
+      scriptedPointer(WM_LBUTTONDOWN, 320, 200);
+      scriptedPointer(WM_MOUSEMOVE, 320, 250);
+      scriptedPointer(WM_MOUSEMOVE, 320, 290);
+    } else if (idle == 4) {
+      EXPECT_EQ(scriptedPresentCount(), presentsBefore + 3) << "three passes, a message and a frame each";
+      EXPECT_EQ(scriptedWaitCount(), 0) << "no sleep";
+    } else if (idle == 10) {
+      EXPECT_EQ(scriptedPresentCount(), presentsBefore + 9);
+      scriptedClose();
+    }
+  });
+  PlayerOptions options;
+  options.unpaced = true;
+  EXPECT_EQ(playerMain(options), 0);
+}
+
 TEST_F(Session, StartsUpInOrderAndShutsDownWhenClosed) {
   writeFile("system.dat", makeSkin());
   ASSERT_TRUE(writePackageFile("a.znk", simplePackage(1)));
@@ -290,7 +355,7 @@ TEST_F(Session, LoopStatisticsCountSkippedFrames) {
   EXPECT_EQ(shutDown(), 0);
   const std::string said = testing::internal::GetCapturedStderr();
   unsetenv("ZUNK_LOOP_STATS");
-  EXPECT_EQ(said.find("zunk: 5 passes, 2 frames (3 skipped) in "), 0u) << said;
+  EXPECT_EQ(said.find("zunk: paced (60 Hz) loop, 5 passes, 2 frames (3 skipped) in "), 0u) << said;
 }
 
 }  // namespace

@@ -61,6 +61,23 @@ TEST_F(SidPlayback, PlaysTheTunesStartSong) {
   EXPECT_NEAR(zeroCrossingFrequency(sound, player.mixRate), 880.0, 10.0);
 }
 
+// A paced loop may sleep until the stream holds less than one block of 16384 bytes: 16-bit mono
+// at 44100 Hz plays 88.2 bytes a millisecond, so 8192 bytes above a block last 92.9 ms and the
+// pump is due in the 93rd; a block of 16384 bytes is then still queued for the mixer.
+TEST_F(SidPlayback, ThePumpSaysWhenItIsDue) {
+  EXPECT_EQ(sidPumpWaitMilliseconds(), sidPumpNoDeadline) << "no tune plays";
+  startTune(toneTune({440.0}, 1));
+  EXPECT_EQ(sidPumpWaitMilliseconds(), 0u) << "nothing queued: due now";
+  pumpSidStream();
+  EXPECT_EQ(sidPumpWaitMilliseconds(), 1u) << "exactly one block: due as soon as any of it plays";
+  renderFrames(4096);  // 8192 bytes of the stream played
+  pumpSidStream();     // 8192 + 16384 queued
+  EXPECT_EQ(MIDASgetStreamBytesBuffered(player.streamHandle), 24576u);
+  EXPECT_EQ(sidPumpWaitMilliseconds(), 93u);
+  stopPlayback();
+  EXPECT_EQ(sidPumpWaitMilliseconds(), sidPumpNoDeadline);
+}
+
 // Blocks go to the stream in ring order, each as rendered; the first pump feeds block 0.
 TEST_F(SidPlayback, TheRingFeedsItsBlocksInOrder) {
   startTune(toneTune({440.0}, 1));
@@ -250,6 +267,37 @@ TEST_F(SidPlayback, RealTunePlays) {
   MIDASsetStreamVolume(player.streamHandle, 64);
   const std::vector<std::int16_t> sound = pumpAndListen(8);
   EXPECT_GT(rms(sound), 300.0);
+}
+
+// The desktop's media controls name a SID song by what the tune says of itself: the header's
+// name and author fields (consult.sid: "The Consultant" by "Cadaver"). A refused tune and a
+// stopped one say nothing.
+TEST_F(SidPlayback, TheTuneNamesItselfWhilePlaying) {
+  const auto tune = readFile(std::string(ZUNK_MEDIA_DIR) + "/consult.sid");
+  ASSERT_FALSE(tune.empty());
+  startTune(tune);
+  EXPECT_STREQ(sidTuneName(), "The Consultant");
+  EXPECT_STREQ(sidTuneAuthor(), "Cadaver");
+  stopSidSong();
+  EXPECT_STREQ(sidTuneName(), "");
+  EXPECT_STREQ(sidTuneAuthor(), "");
+
+  testing::internal::CaptureStderr();
+  startTune(std::vector<std::uint8_t>(300, 0x41));  // not a tune
+  testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(sidTuneName(), "");
+  EXPECT_STREQ(sidTuneAuthor(), "");
+  stopSidSong();
+
+  // Found by the fuzzer: a tune with one byte of C64 data after its load address passes the check,
+  // but libsidplay1 refuses it without filling in the tune's texts; reading them crashed the player.
+  auto oneByte = psidHeader(2, 0x7C, 0x1000, 0x1000, 0x0000);
+  oneByte.push_back(0x60);  // RTS
+  testing::internal::CaptureStderr();
+  startTune(oneByte);
+  testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(sidTuneName(), "");
+  EXPECT_STREQ(sidTuneAuthor(), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/sound.h"
+#include "platform/sound/setup_dialog.h"
 #include "platform/sound_control.h"
 #include "support/fixtures.h"
 
@@ -98,5 +99,58 @@ INSTANTIATE_TEST_SUITE_P(
         Answer{nullptr, "disk", true, true, SoundDriverKind::Offline, nullptr},
         Answer{"nosound", "disk", true, true, SoundDriverKind::Offline, nullptr},
         Answer{"cancel", "disk", true, false, SoundDriverKind::None, nullptr}));
+
+// The dialog's buttons in the order shown: the remembered choice first, with Return on it; else the
+// devices as listed, No sound, Cancel, with Return on the first device.
+struct Buttons {
+  const char* remembered;
+  int deviceCount;
+  const char* expected;  // labels in order; * marks the one Return presses
+};
+
+std::string shown(const SetupButton* buttons, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    if (i) text += ", ";
+    text += buttons[i].label;
+    if (buttons[i].returnKey) text += "*";
+  }
+  return text;
+}
+
+class SetupButtons : public ::testing::TestWithParam<Buttons> {};
+
+TEST_P(SetupButtons, RememberedChoiceComesFirst) {
+  const Buttons& c = GetParam();
+  const char* devices[] = {"Speakers", "Headphones", "HDMI", "d4", "d5", "d6", "d7", "d8", "d9"};
+  SetupButton buttons[setupButtonLimit];
+  const int count = setupDialogButtons(devices, c.deviceCount, c.remembered, buttons);
+  EXPECT_EQ(shown(buttons, count), c.expected) << c.remembered;
+  // Each button answers what its label says.
+  for (int i = 0; i < count; ++i) {
+    const std::string label = buttons[i].label;
+    if (label == "No sound") EXPECT_EQ(buttons[i].answer, SetupAnswer::NoSound);
+    else if (label == "Cancel") EXPECT_EQ(buttons[i].answer, SetupAnswer::Cancel);
+    else EXPECT_EQ(devices[buttons[i].device], label);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SetupButtons,
+    ::testing::Values(
+        Buttons{"", 3, "Speakers*, Headphones, HDMI, No sound, Cancel"},
+        Buttons{"device:Headphones", 3, "Headphones*, Speakers, HDMI, No sound, Cancel"},
+        Buttons{"device:HDMI", 3, "HDMI*, Speakers, Headphones, No sound, Cancel"},
+        Buttons{"nosound", 3, "No sound*, Speakers, Headphones, HDMI, Cancel"},
+        Buttons{"nosound", 0, "No sound*, Cancel"},
+        Buttons{"", 0, "No sound*, Cancel"},
+        // A device that is gone, or words that are no choice, leave the dialog as it is.
+        Buttons{"device:USB headset", 3, "Speakers*, Headphones, HDMI, No sound, Cancel"},
+        Buttons{"device:", 3, "Speakers*, Headphones, HDMI, No sound, Cancel"},
+        Buttons{"Headphones", 3, "Speakers*, Headphones, HDMI, No sound, Cancel"},
+        Buttons{"cancel", 1, "Speakers*, No sound, Cancel"},
+        // Eight devices at most are shown; a ninth remembered is not there to put first.
+        Buttons{"device:d9", 9, "Speakers*, Headphones, HDMI, d4, d5, d6, d7, d8, No sound, Cancel"},
+        Buttons{"device:d8", 9, "d8*, Speakers, Headphones, HDMI, d4, d5, d6, d7, No sound, Cancel"}));
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "png_io.h"
 
 #include <png.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/file_system.h"
 
 namespace {
 
@@ -93,19 +94,25 @@ bool encodeRows(png_structp png, png_infop info, const PngImage& image, PngChann
   return true;
 }
 
+// A PNG file is read whole; one larger than this is no picture an author means.
+constexpr std::int64_t pngFileMaxBytes = 256 << 20;
+
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = std::string("cannot open: ") + std::strerror(errno);
+  InputFile file;
+  const char* why = nullptr;
+  if (!inputFileOpen(path.c_str(), file, &why)) {
+    error = std::string("cannot open: ") + why;
     return false;
   }
-  std::uint8_t block[65536];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) error = "cannot read it";
-  return !failed;
+  const bool tooLarge = file.size > pngFileMaxBytes;
+  if (!tooLarge) bytes.resize(static_cast<std::size_t>(file.size));
+  const std::int64_t got = tooLarge ? 0 : inputFileRead(file, 0, bytes.data(), file.size);
+  inputFileClose(file);
+  if (tooLarge) error = "larger than " + std::to_string(pngFileMaxBytes >> 20) + " MB";
+  if (got < 0) error = "cannot read it";
+  if (tooLarge || got < 0) return false;
+  bytes.resize(static_cast<std::size_t>(got));
+  return true;
 }
 
 }  // namespace
@@ -160,24 +167,18 @@ std::vector<std::uint8_t> pngEncode(const PngImage& image, PngChannels channels)
   return out;
 }
 
-bool pngWrite(const std::string& path, const PngImage& image, PngChannels channels, std::string& error) {
+bool pngWrite(const std::string& path, const PngImage& image, PngChannels channels, std::string& error, bool replace) {
   const std::vector<std::uint8_t> bytes = pngEncode(image, channels);
   if (bytes.empty()) {
     error = "cannot encode a " + std::to_string(image.width) + " x " + std::to_string(image.height) + " picture";
     return false;
   }
-  const std::string temporary = path + ".partial-" + std::to_string(getpid());
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    error = std::string("cannot write: ") + std::strerror(errno);
-    return false;
+  PendingFile file;
+  const char* why = nullptr;
+  if (pendingFileBegin(path.c_str(), file, &why)) {
+    pendingFileWrite(file, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    if (pendingFileCommit(file, replace, &why)) return true;
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = std::string("cannot write: ") + std::strerror(errno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  error = std::string("cannot write: ") + why;
+  return false;
 }

@@ -7,8 +7,9 @@
 //   if (!pngWrite("out.png", image, PngChannels::Rgb, error)) ...   // or PngChannels::Rgba
 //
 // Reading keeps the stored values: no gamma or colour-space conversion, 16-bit samples scaled to 8
-// bits, a tRNS chunk becomes alpha, a picture without alpha reads as alpha 255. Writing goes through
-// a temporary file and a rename, so a failed write leaves nothing under the name. Errors come back
+// bits, a tRNS chunk becomes alpha, a picture without alpha reads as alpha 255. Only regular files are
+// read (a FIFO is refused at once). Writing goes through a temporary file of its own, fsync and a
+// rename, so a failed write leaves nothing under the name. Errors come back
 // as a short phrase without the file name ("not a PNG file", "cannot open: No such file or directory"),
 // for the caller to put after it.
 #pragma once
@@ -34,4 +35,6 @@ bool pngRead(const std::string& path, PngImage& image, std::string& error);
 
 // The PNG file's bytes; Rgb drops the alpha channel.
 std::vector<std::uint8_t> pngEncode(const PngImage& image, PngChannels channels);
-bool pngWrite(const std::string& path, const PngImage& image, PngChannels channels, std::string& error);
+// With `replace` off, a file that exists under the name by the time the picture is written stays.
+bool pngWrite(const std::string& path, const PngImage& image, PngChannels channels, std::string& error,
+              bool replace = true);

@@ -1,6 +1,7 @@
 // The znk subcommands: each takes its own arguments (after the command name) and returns the
 // process's exit status, 0 on success. Errors are one line on stderr, "znk: FILE: what went wrong",
-// and a failing command leaves no file behind.
+// and a failing command leaves no file behind. An output that exists is replaced only with --force,
+// and never when it is one of the command's inputs.
 //
 //   znk create, list, check, extract, disk, skin (build, extract), template, preview, wav
 //

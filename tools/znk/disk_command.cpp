@@ -144,7 +144,7 @@ bool writeDisk(const std::string& target, const DiskPlan& plan, bool force, std:
     return false;
   }
   const fs::path temporary(pattern);
-  bool ready = writeOutputFiles(temporary.string(), plan.files, false, error);
+  bool ready = writeOutputFiles(temporary.string(), plan.files, false, plan.inputs, error);
   fs::permissions(temporary, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec, code);
   if (ready && exists) {

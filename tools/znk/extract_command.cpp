@@ -85,7 +85,8 @@ int extractCommand(const Arguments& arguments) {
   std::string error;
   if (!readInputFile(packageName, file, error)) return fail(error);
   std::vector<PackageChunk> chunks;
-  if (!listChunks(packageName.c_str(), chunks)) return fail(packageName + ": cannot open");
+  const char* problem = nullptr;
+  if (!listChunks(packageName.c_str(), chunks, &problem)) return fail(packageName + ": cannot open: " + problem);
 
   std::vector<OutputFile> outputs;
   std::string report;
@@ -124,7 +125,7 @@ int extractCommand(const Arguments& arguments) {
     report += "  no picture\n";
   }
 
-  if (!writeOutputFiles(folder, outputs, force, error)) return fail(error);
+  if (!writeOutputFiles(folder, outputs, force, {packageName}, error)) return fail(error);
   say("%s -> %s:\n%s", packageName.c_str(), folder.c_str(), report.c_str());
   return 0;
 }

@@ -1,56 +1,81 @@
 #include "file_io.h"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/file_system.h"
+
 namespace fs = std::filesystem;
 
-namespace {
-
-bool writeWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
-
-void removeAll(const std::vector<std::string>& paths) {
-  for (const std::string& p : paths) std::remove(p.c_str());
-}
-
-}  // namespace
-
 bool readInputFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::error_code code;
-  if (fs::is_directory(path, code)) {
-    error = path + ": is a folder, not a file";
-    return false;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = path + ": cannot open: " + std::strerror(errno);
+  InputFile file;
+  const char* why = nullptr;
+  if (!inputFileOpen(path.c_str(), file, &why)) {
+    error = path + ": cannot open: " + why;
     return false;
   }
   bytes.clear();
-  std::uint8_t block[65536];
-  std::size_t got;
-  bool tooLarge = false;
-  while (!tooLarge && (got = std::fread(block, 1, sizeof block, file)) > 0) {
-    bytes.insert(bytes.end(), block, block + got);
-    tooLarge = bytes.size() > inputMaxBytes;
+  if (static_cast<std::uintmax_t>(file.size) > inputMaxBytes) {
+    inputFileClose(file);
+    error = path + ": larger than " + std::to_string(inputMaxBytes >> 20) + " MB";
+    return false;
   }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) error = path + ": cannot read: " + std::strerror(errno);
-  if (tooLarge) error = path + ": larger than " + std::to_string(inputMaxBytes >> 20) + " MB";
-  return !failed && !tooLarge;
+  // The size is what fstat said; a file that grows meanwhile is read as far as that.
+  bytes.resize(static_cast<std::size_t>(file.size));
+  const std::int64_t got = inputFileRead(file, 0, bytes.data(), file.size);
+  const int readError = errno;
+  inputFileClose(file);
+  if (got < 0) {
+    error = path + ": cannot read: " + std::strerror(readError);
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(got));
+  return true;
 }
 
-bool writeOutputFiles(const std::string& folder, const std::vector<OutputFile>& files, bool force, std::string& error) {
+bool outputAllowed(const std::string& output, const std::vector<std::string>& inputs, bool force, std::string& error) {
+  std::error_code code;
+  const fs::file_status status = fs::symlink_status(output, code);
+  if (fs::is_directory(status)) {
+    error = output + ": is a folder";
+    return false;
+  }
+  FileIdentity target;
+  if (fileIdentity(output.c_str(), target)) {
+    for (const std::string& input : inputs) {
+      FileIdentity source;
+      if (fileIdentity(input.c_str(), source) && source == target) {
+        error = output + ": is " + (input == output ? "an input" : "the same file as the input " + input) +
+                " of this command; it is never overwritten";
+        return false;
+      }
+    }
+  }
+  if (!force && fs::exists(status)) {
+    error = output + ": exists already (--force overwrites it)";
+    return false;
+  }
+  return true;
+}
+
+bool writeOutputFile(const std::string& output, const std::vector<std::uint8_t>& bytes, bool force, std::string& error) {
+  PendingFile file;
+  const char* why = nullptr;
+  if (!pendingFileBegin(output.c_str(), file, &why)) {
+    error = output + ": cannot write: " + why;
+    return false;
+  }
+  pendingFileWrite(file, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  if (!pendingFileCommit(file, force, &why)) {
+    error = output + ": cannot write: " + why;
+    return false;
+  }
+  return true;
+}
+
+bool writeOutputFiles(const std::string& folder, const std::vector<OutputFile>& files, bool force,
+                      const std::vector<std::string>& inputs, std::string& error) {
   std::error_code code;
   const fs::path base(folder);
   const bool folderExisted = fs::exists(base, code);
@@ -58,37 +83,33 @@ bool writeOutputFiles(const std::string& folder, const std::vector<OutputFile>& 
     error = folder + ": exists and is not a folder";
     return false;
   }
-  for (const OutputFile& f : files) {
-    const fs::path target = base / f.name;
-    if (fs::is_directory(target, code)) {
-      error = target.string() + ": is a folder";
-      return false;
-    }
-    if (!force && fs::exists(target, code)) {
-      error = target.string() + ": exists already (--force overwrites it)";
-      return false;
-    }
-  }
+  for (const OutputFile& f : files)
+    if (!outputAllowed((base / f.name).string(), inputs, force, error)) return false;
   if (!folderExisted && !fs::create_directories(base, code)) {
     error = folder + ": cannot make the folder: " + code.message();
     return false;
   }
-  std::vector<std::string> temporaries;
-  for (const OutputFile& f : files) {
-    const std::string temporary = (base / ("." + f.name + ".partial-" + std::to_string(getpid()))).string();
-    temporaries.push_back(temporary);
-    if (!writeWhole(temporary, f.bytes)) {
-      error = (base / f.name).string() + ": cannot write: " + std::strerror(errno);
-      removeAll(temporaries);
-      if (!folderExisted) fs::remove(base, code);
+  std::vector<PendingFile> pending(files.size());
+  const auto abandon = [&](std::size_t from) {
+    for (std::size_t i = from; i < pending.size(); ++i) pendingFileAbandon(pending[i]);
+    if (!folderExisted) fs::remove(base, code);  // only when it is empty, as we made it
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string target = (base / files[i].name).string();
+    const char* why = nullptr;
+    if (!pendingFileBegin(target.c_str(), pending[i], &why)) {
+      error = target + ": cannot write: " + why;
+      abandon(0);
       return false;
     }
+    pendingFileWrite(pending[i], files[i].bytes.data(), static_cast<std::int64_t>(files[i].bytes.size()));
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (std::rename(temporaries[i].c_str(), (base / files[i].name).c_str()) != 0) {
-      // Only a vanished folder or a changed file system gets here; what is renamed stays.
-      error = (base / files[i].name).string() + ": cannot write: " + std::strerror(errno);
-      removeAll(std::vector<std::string>(temporaries.begin() + static_cast<std::ptrdiff_t>(i), temporaries.end()));
+    const char* why = nullptr;
+    if (!pendingFileCommit(pending[i], force, &why)) {
+      // A full disk, or a file made under the name meanwhile: what is in place stays.
+      error = (base / files[i].name).string() + ": cannot write: " + why;
+      abandon(i + 1);
       return false;
     }
   }

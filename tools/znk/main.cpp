@@ -16,7 +16,7 @@
 namespace {
 
 const Command commands[] = {
-    {"create", "znk create OUT.znk --picture LABEL.png [--text [N:]FILE]... SONG[:SUBSONG]...",
+    {"create", "znk create [--force] OUT.znk --picture LABEL.png [--text [N:]FILE]... SONG[:SUBSONG]...",
      "Writes a package of the songs, in the order given (at most 100). Each song's kind comes from its\n"
      "own bytes: MOD, S3M, XM and IT modules and PSID tunes; any other file is refused.\n"
      "\n"
@@ -28,6 +28,7 @@ const Command commands[] = {
      "                           written after that song's chunk, in the order given\n"
      "  TUNE.sid:SUBSONG         packs the SID tune so that subsong SUBSONG (counted from 1, as in the\n"
      "                           PSID header) plays: the packed copy's start-song field is rewritten\n"
+     "  -f, --force              replace OUT.znk if it exists (never when it is one of the inputs)\n"
      "  -q, --quiet              no report of what was packed\n"
      "\n"
      "The package is written to a temporary file and renamed, so OUT.znk is either the whole new\n"
@@ -77,7 +78,7 @@ const Command commands[] = {
      "made under a temporary name and renamed when complete.\n"
      "  -f, --force   replace DISK-FOLDER if it exists",
      diskCommand},
-    {"skin", "znk skin build DIR OUT.dat | znk skin extract [--force] system.dat DIR",
+    {"skin", "znk skin build [--force] DIR OUT.dat | znk skin extract [--force] system.dat DIR",
      "Builds the skin file from seven PNG files in DIR, or extracts them from one. The pictures and the\n"
      "sizes they must have:\n"
      "  background.png       400 x 300   opaque: alpha is ignored and pure red is plain red\n"
@@ -90,7 +91,8 @@ const Command commands[] = {
      "In the six sprites pure red 0xFF0000 is transparent: alpha below 128 becomes pure red, and opaque\n"
      "pure red becomes 0xFE0000 so it stays visible. Extracting writes pure red as alpha 0.\n"
      "build checks every picture and names each one that is missing or of the wrong size, then writes\n"
-     "OUT.dat through a temporary file; extract refuses existing files unless -f/--force.",
+     "OUT.dat through a temporary file. Both refuse existing files unless -f/--force, and never write\n"
+     "over one of their inputs.",
      skinCommand},
     {"template", "znk template [--songs N] [--force] OUT.png",
      "Writes a 256 x 256 label template: the picture is the whole face of the record, drawn as a disc of\n"
@@ -101,20 +103,22 @@ const Command commands[] = {
      "  -n, --songs N   the rings of N songs, 1 to 100 (default 4)\n"
      "  -f, --force     overwrite OUT.png",
      templateCommand},
-    {"preview", "znk preview DISK-FOLDER OUT.png|- [--open N] [--song K] [--strip-offset S] [--tick T]",
+    {"preview", "znk preview [--force] DISK-FOLDER OUT.png|- [--open N] [--song K] [--strip-offset S] [--tick T]",
      "Writes the 400 x 300 frame the player draws for DISK-FOLDER (its system.dat and *.znk files) at the\n"
      "tick T in milliseconds, as a PNG file (- for stdout). No sound plays and no window opens; the\n"
      "player's own start-up and frame composition draw it.\n"
      "  -o, --open N          open package N, counted from 0 (default 0, the one start-up opens)\n"
      "  -s, --song K          its song K, counted from 0 (default 0)\n"
      "      --strip-offset S  the icon strip scrolled to S, counted from 0 (default 0)\n"
-     "  -t, --tick T          the tick in milliseconds (default 0)",
+     "  -t, --tick T          the tick in milliseconds (default 0)\n"
+     "  -f, --force           replace OUT.png if it exists (never a file of DISK-FOLDER)",
      previewCommand},
-    {"wav", "znk wav FILE.znk INDEX OUT.wav|- [--seconds S]",
+    {"wav", "znk wav [--force] FILE.znk INDEX OUT.wav|- [--seconds S]",
      "Renders song INDEX (counted from 0) of the package through the player's sound layer, offline,\n"
      "into a 16-bit stereo WAV file at the mixing rate, written as it renders. With - the WAV goes to\n"
      "stdout with its sizes set to 0xFFFFFFFF, as streaming WAV writers do.\n"
      "  -s, --seconds S   length in seconds, 1 to 3600 (default 30)\n"
+     "  -f, --force       replace OUT.wav if it exists (never the package)\n"
      "A progress bar shows on a terminal.",
      wavCommand},
 };

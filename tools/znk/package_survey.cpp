@@ -17,8 +17,9 @@ bool surveyPackage(const std::string& fileName, PackageSurvey& survey, std::stri
     error = fileName + ": the path is longer than the player's " + std::to_string(packageFileNameSize - 1) + " characters";
     return false;
   }
-  if (!listChunks(fileName.c_str(), survey.chunks)) {
-    error = fileName + ": cannot open";
+  const char* problem = nullptr;
+  if (!listChunks(fileName.c_str(), survey.chunks, &problem)) {
+    error = fileName + ": cannot open: " + problem;
     return false;
   }
   Package package;

@@ -15,6 +15,7 @@
 #include "audio/module_playback.h"
 #include "commands.h"
 #include "data/skin.h"
+#include "file_io.h"
 #include "options.h"
 #include "picture_pixels.h"
 #include "platform/window_scripted.h"
@@ -29,14 +30,17 @@ namespace {
 struct PreviewRequest {
   std::string disk, output;
   long long package = 0, song = 0, stripOffset = 0, tick = 0;
+  bool force = false;
 };
 
 bool parseRequest(const Arguments& arguments, PreviewRequest& r, int& status) {
   constexpr int stripOffsetKey = 256;
   Arguments operands;
   status = parseOptions("preview", arguments,
-                        {{"open", 'o', true}, {"song", 's', true}, {"strip-offset", stripOffsetKey, true}, {"tick", 't', true}},
+                        {{"open", 'o', true}, {"song", 's', true}, {"strip-offset", stripOffsetKey, true}, {"tick", 't', true},
+                         {"force", 'f', false}},
                         [&](int key, const char* value) {
+                          if (key == 'f') return r.force = true;
                           long long* target = key == 'o' ? &r.package : key == 's' ? &r.song : key == 't' ? &r.tick : &r.stripOffset;
                           const char* name = key == 'o' ? "--open" : key == 's' ? "--song" : key == 't' ? "--tick" : "--strip-offset";
                           const long long maximum = key == 't' ? 0xFFFFFFFFLL : 0x7FFFFFFFLL;
@@ -138,6 +142,11 @@ int previewCommand(const Arguments& arguments) {
   std::string error;
   std::vector<PlayerFile> files;
   if (!diskFiles(request.disk, files, error)) return fail(error);
+  // What the player reads in the disk folder is never the picture written.
+  std::vector<std::string> inputs;
+  std::error_code code;
+  for (const auto& entry : fs::directory_iterator(request.disk, code)) inputs.push_back(entry.path().string());
+  if (request.output != "-" && !outputAllowed(request.output, inputs, request.force, error)) return fail(error);
   PlayerRun run;
   if (!enterPlayerFolder(files, run, error)) return fail(error);
   std::vector<std::uint32_t> pixels;
@@ -151,7 +160,7 @@ int previewCommand(const Arguments& arguments) {
     const std::vector<std::uint8_t> png = pngEncode(frame, PngChannels::Rgb);
     if (std::fwrite(png.data(), 1, png.size(), stdout) != png.size() || std::fflush(stdout) != 0)
       return fail(std::string("stdout: cannot write: ") + std::strerror(errno));
-  } else if (!pngWrite(request.output, frame, PngChannels::Rgb, error)) {
+  } else if (!pngWrite(request.output, frame, PngChannels::Rgb, error, request.force)) {
     return fail(request.output + ": " + error);
   }
   if (!quiet)

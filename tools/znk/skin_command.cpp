@@ -75,15 +75,17 @@ bool buildSkinBytes(const std::string& folder, std::vector<std::uint8_t>& skin, 
 
 namespace {
 
-int buildSkin(const std::string& folder, const std::string& output) {
+int buildSkin(const std::string& folder, const std::string& output, bool force) {
   std::vector<std::uint8_t> skin;
-  std::string report;
-  std::vector<std::string> errors;
+  std::string report, refusal;
+  std::vector<std::string> errors, inputs;
+  for (const SkinPicture& s : skinPictures) inputs.push_back(joinPath(folder, s.fileName));
+  if (!outputAllowed(output, inputs, force, refusal)) return fail(refusal);
   if (!buildSkinBytes(folder, skin, report, errors)) {
     for (std::size_t i = 0; i + 1 < errors.size(); ++i) fail(errors[i]);
     return fail(errors.back());
   }
-  if (!writeFileAtomically(output, skin)) return fail(output + ": cannot write: " + std::strerror(errno));
+  if (!writeOutputFile(output, skin, force, refusal)) return fail(refusal);
   say("%s:\n%s", output.c_str(), report.c_str());
   return 0;
 }
@@ -104,7 +106,7 @@ int extractSkin(const std::string& input, const std::string& folder, bool force)
     const PngImage image = imageFromPixels(pixels.data(), s.width, s.height, s.key);
     outputs.push_back({s.fileName, pngEncode(image, s.key == PixelKey::Keyed ? PngChannels::Rgba : PngChannels::Rgb)});
   }
-  if (!writeOutputFiles(folder, outputs, force, error)) return fail(error);
+  if (!writeOutputFiles(folder, outputs, force, {input}, error)) return fail(error);
   say("%s -> %s:\n", input.c_str(), folder.c_str());
   for (const SkinPicture& s : skinPictures) say("  %s  %d x %d\n", s.fileName, s.width, s.height);
   return 0;
@@ -116,7 +118,7 @@ int skinCommand(const Arguments& arguments) {
   bool force = false;
   Arguments positional;
   if (const int parsed = forceAndOperands("skin", arguments, force, positional); parsed >= 0) return parsed;
-  if (positional.size() == 3 && positional[0] == "build") return buildSkin(positional[1], positional[2]);
+  if (positional.size() == 3 && positional[0] == "build") return buildSkin(positional[1], positional[2], force);
   if (positional.size() == 3 && positional[0] == "extract") return extractSkin(positional[1], positional[2], force);
   return fail("skin: use 'znk skin build DIR OUT.dat' or 'znk skin extract system.dat DIR'");
 }

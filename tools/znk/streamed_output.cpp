@@ -61,7 +61,7 @@ bool StreamedOutput::patch(long offset, const void* bytes, std::size_t size) {
   return !failed_;
 }
 
-bool StreamedOutput::commit(std::string& error) {
+bool StreamedOutput::commit(std::string& error, bool replace) {
   if (toStdout()) {
     const bool flushed = std::fflush(stdout) == 0 && !failed_;
     if (!flushed) error = "stdout: cannot write: " + std::string(std::strerror(errno));
@@ -72,7 +72,12 @@ bool StreamedOutput::commit(std::string& error) {
   const int writeError = errno;
   written = std::fclose(file_) == 0 && written;
   file_ = nullptr;
-  if (written && std::rename(temporary_.c_str(), path_.c_str()) == 0) return true;
+  // A hard link takes the name only while it is free: nothing made meanwhile is replaced.
+  if (written && !replace && link(temporary_.c_str(), path_.c_str()) == 0) {
+    unlink(temporary_.c_str());
+    return true;
+  }
+  if (written && replace && std::rename(temporary_.c_str(), path_.c_str()) == 0) return true;
   error = path_ + ": cannot write: " + std::strerror(written ? errno : writeError);
   unlink(temporary_.c_str());
   return false;

@@ -25,7 +25,8 @@ class StreamedOutput {
   bool write(const void* bytes, std::size_t size);
   // Overwrites bytes already written, at offset from the start; files only.
   bool patch(long offset, const void* bytes, std::size_t size);
-  bool commit(std::string& error);
+  // With `replace` off, a file that appeared under the name meanwhile stays and the commit fails.
+  bool commit(std::string& error, bool replace = true);
 
  private:
   std::string path_, temporary_;

@@ -18,6 +18,7 @@
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "commands.h"
+#include "file_io.h"
 #include "options.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
@@ -36,11 +37,13 @@ constexpr long long maximumSeconds = 3600;
 struct WavRequest {
   std::string package, output;
   long long song = 0, seconds = defaultSeconds;
+  bool force = false;
 };
 
 bool parseRequest(const Arguments& arguments, WavRequest& r, int& status) {
   Arguments operands;
-  status = parseOptions("wav", arguments, {{"seconds", 's', true}}, [&](int, const char* value) {
+  status = parseOptions("wav", arguments, {{"seconds", 's', true}, {"force", 'f', false}}, [&](int key, const char* value) {
+    if (key == 'f') return r.force = true;
     if (parseNumber(value, 1, maximumSeconds, r.seconds)) return true;
     fail("wav: --seconds needs a number from 1 to " + std::to_string(maximumSeconds));
     return false;
@@ -160,11 +163,10 @@ int wavCommand(const Arguments& arguments) {
   std::error_code code;
   const fs::path package = fs::absolute(request.package, code);
   if (!fs::is_regular_file(package, code)) return fail(request.package + ": not a package file one can read");
-  if (request.output != "-" && fs::equivalent(package, request.output, code))
-    return fail(request.output + ": is the package itself; choose another file for the WAV");
+  std::string error;
+  if (request.output != "-" && !outputAllowed(request.output, {request.package}, request.force, error)) return fail(error);
 
   StreamedOutput output;
-  std::string error;
   if (!output.open(request.output, error)) return fail(error);
   // A reader that stops early closes the pipe: the write fails and the render ends cleanly.
   if (output.toStdout()) std::signal(SIGPIPE, SIG_IGN);
@@ -176,7 +178,7 @@ int wavCommand(const Arguments& arguments) {
   const bool rendered = render(request, run, output, rate, error);
   stopPlayer(run);
   if (!rendered) return fail(error);
-  if (!output.commit(error)) return fail(error);
+  if (!output.commit(error, request.force)) return fail(error);
 
   const std::string summary = (output.toStdout() ? std::string("stdout") : request.output) + ": " + std::to_string(request.seconds) + " second" +
                               (request.seconds == 1 ? "" : "s") + " at " + std::to_string(rate) + " Hz of song " +

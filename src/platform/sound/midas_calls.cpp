@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/sound.h"
+#include "platform/sound_control.h"
 #include "platform/sound/device_sdl.h"
 #include "platform/sound/driver.h"
 #include "platform/sound/layer_state.h"
@@ -203,6 +204,11 @@ bool MIDASgetModuleInfo(MIDASmodule module, MIDASmoduleInfo* info) {
   }
   *info = slot->info;
   return true;
+}
+
+std::int64_t soundModuleLengthMicroseconds(MIDASmodule module) {
+  const ModuleSlot* slot = findModule(module);
+  return slot ? moduleLengthMicroseconds(slot->data) : 0;
 }
 
 bool MIDASgetPlayStatus(MIDASmodulePlayHandle playHandle, MIDASplayStatus* status) {

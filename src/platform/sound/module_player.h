@@ -2,6 +2,7 @@
 //
 //   ModuleData* m = moduleLoad("temp.mod");     // slow: the program's thread, never the mixer's
 //   moduleTitle(m); moduleOrderCount(m);         // read once at load, safe from any thread after
+//   moduleLengthMicroseconds(m);                 // likewise: one pass through the song, 0 if unknown
 //   moduleRestart(m, loop);                      // back to the first order, looping for ever or not
 //   moduleRender(m, rate, frames, stereo);       // the mixer's thread, while the module is its own
 //   modulePosition(m);                           // the order, pattern and row just rendered
@@ -24,6 +25,7 @@ struct ModulePosition {
 ModuleData* moduleLoad(const char* fileName);
 const char* moduleTitle(const ModuleData* module);
 std::uint32_t moduleOrderCount(const ModuleData* module);
+std::int64_t moduleLengthMicroseconds(const ModuleData* module);
 void moduleRestart(ModuleData* module, bool loop);
 // Renders interleaved 16-bit stereo; returns the frames rendered, fewer only when a song that does
 // not loop has ended.

@@ -21,6 +21,10 @@ unsigned soundStreamCapacityBytes(MIDASstreamHandle stream) {
   return slot < 0 ? 0 : mixerStreamCapacity(slot) * 2;
 }
 
+void soundRememberSetupChoice(const char* choice) { setupDialogRemember(choice); }
+
+const char* soundSetupDialogChoice() { return setupDialogChoice(); }
+
 void soundArmFirstSoundProbe() { mixerArmFirstSoundProbe(); }
 
 std::int64_t soundFirstSoundNanoseconds() { return mixerFirstSoundNanoseconds(); }
@@ -28,6 +32,7 @@ std::int64_t soundFirstSoundNanoseconds() { return mixerFirstSoundNanoseconds();
 void soundReset() {
   MIDASclose();
   soundLayer = {};
+  setupDialogRemember("");
   mixerReset(44100);
   mixerClearFirstSoundProbe();
 }

@@ -1,0 +1,158 @@
+// Files on POSIX systems. Inputs are opened with O_NONBLOCK, so that opening a FIFO cannot wait for
+// a writer, and refused unless fstat shows a regular file; a name is checked with stat first so that
+// a device is not even opened (opening some has effects of its own). Outputs are made with mkstemp
+// beside their final name, written, fsync'ed and renamed into place.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/file_system.h"
+
+namespace {
+
+const char* notARegularFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder, not a file";
+  if (S_ISFIFO(mode)) return "a FIFO, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+  if (S_ISSOCK(mode)) return "a socket, not a file";
+  if (!S_ISREG(mode)) return "not a regular file";
+  return nullptr;
+}
+
+int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+bool inputFileOpen(const char* name, InputFile& file, const char** why) {
+  file = InputFile{};
+  const char* reason = nullptr;
+  struct stat info;
+  if (stat(name, &info) != 0) {
+    reason = std::strerror(errno);
+  } else if ((reason = notARegularFile(info.st_mode)) == nullptr) {
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      reason = std::strerror(errno);
+    } else if (fstat(fd, &info) != 0) {
+      reason = std::strerror(errno);
+      close(fd);
+    } else if ((reason = notARegularFile(info.st_mode)) != nullptr) {
+      close(fd);  // the name was changed to something else between the two looks
+    } else {
+      file.handle = fd;
+      file.size = static_cast<std::int64_t>(info.st_size);
+    }
+  }
+  if (why) *why = reason;
+  return reason == nullptr;
+}
+
+std::int64_t inputFileRead(InputFile& file, std::int64_t position, void* out, std::int64_t count) {
+  if (file.handle < 0 || position < 0 || count < 0) return -1;
+  auto* bytes = static_cast<std::uint8_t*>(out);
+  std::int64_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(descriptor(file.handle), bytes + done, static_cast<std::size_t>(count - done),
+                              static_cast<off_t>(position + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return done > 0 ? done : -1;
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+void inputFileClose(InputFile& file) {
+  if (file.handle >= 0) close(descriptor(file.handle));
+  file = InputFile{};
+}
+
+bool fileIdentity(const char* name, FileIdentity& identity) {
+  struct stat info;
+  if (stat(name, &info) != 0) return false;
+  identity.device = static_cast<std::uint64_t>(info.st_dev);
+  identity.inode = static_cast<std::uint64_t>(info.st_ino);
+  return true;
+}
+
+bool pendingFileBegin(const char* finalName, PendingFile& file, const char** why) {
+  file = PendingFile{};
+  const std::size_t length = std::strlen(finalName);
+  // ".znk-XXXXXX" in the folder of the final name: short, so even a 255-byte name leaves room.
+  const char* slash = std::strrchr(finalName, '/');
+  const std::size_t folder = slash ? static_cast<std::size_t>(slash - finalName) + 1 : 0;
+  if (length + 1 > sizeof file.finalName || folder + 12 > sizeof file.temporaryName) {
+    if (why) *why = std::strerror(ENAMETOOLONG);
+    return false;
+  }
+  std::memcpy(file.finalName, finalName, length + 1);
+  std::memcpy(file.temporaryName, finalName, folder);
+  std::memcpy(file.temporaryName + folder, ".znk-XXXXXX", 12);
+  const int fd = mkostemp(file.temporaryName, O_CLOEXEC);
+  if (fd < 0) {
+    if (why) *why = std::strerror(errno);
+    file.temporaryName[0] = '\0';
+    return false;
+  }
+  // mkstemp makes the file 0600; an output gets the mode any new file of the user would get.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  file.handle = fd;
+  return true;
+}
+
+void pendingFileWrite(PendingFile& file, const void* bytes, std::int64_t count) {
+  const auto* from = static_cast<const std::uint8_t*>(bytes);
+  while (file.error == 0 && count > 0) {
+    const ssize_t put = write(descriptor(file.handle), from, static_cast<std::size_t>(count));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      file.error = put == 0 ? ENOSPC : errno;
+      break;
+    }
+    from += put;
+    count -= put;
+  }
+}
+
+bool pendingFileCommit(PendingFile& file, bool replace, const char** why) {
+  int error = 0;
+  if (file.handle < 0) error = EBADF;
+  if (!error) error = file.error;
+  if (!error && fsync(descriptor(file.handle)) != 0) error = errno;
+  if (file.handle >= 0 && close(descriptor(file.handle)) != 0 && !error) error = errno;
+  file.handle = -1;
+  bool renamed = false;
+  if (!error && replace) {
+    renamed = rename(file.temporaryName, file.finalName) == 0;
+    if (!renamed) error = errno;
+  } else if (!error && link(file.temporaryName, file.finalName) != 0) {
+    // A hard link takes the name only while it is free, so nothing made meanwhile is replaced. A
+    // file system without hard links gets a look and a rename instead.
+    error = errno;
+    struct stat info;
+    if ((error == EPERM || error == EOPNOTSUPP || error == ENOSYS) && lstat(file.finalName, &info) != 0 &&
+        errno == ENOENT) {
+      renamed = rename(file.temporaryName, file.finalName) == 0;
+      error = renamed ? 0 : errno;
+    }
+  }
+  if (!renamed && file.temporaryName[0]) unlink(file.temporaryName);
+  file.temporaryName[0] = '\0';
+  if (why) *why = error ? std::strerror(error) : nullptr;
+  if (error) errno = error;
+  return error == 0;
+}
+
+void pendingFileAbandon(PendingFile& file) {
+  if (file.handle >= 0) close(descriptor(file.handle));
+  if (file.temporaryName[0]) unlink(file.temporaryName);
+  file.handle = -1;
+  file.temporaryName[0] = '\0';
+}

@@ -1,0 +1,101 @@
+// The settings file on POSIX systems (see settings_file.h), read and written through the file unit
+// (file_system.h) that reads disks: the same non-blocking opening and whole-or-nothing writing.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/file_system.h"
+#include "platform/settings_file.h"
+
+namespace {
+
+constexpr const char* folderName = "zunk";
+constexpr const char* fileName = "zunk.conf";
+
+// The folder that holds zunk/: an absolute XDG_CONFIG_HOME, else $HOME/.config (the base
+// directory specification ignores a relative one).
+bool configHome(char* path, std::size_t size) {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return std::snprintf(path, size, "%s", xdg) < static_cast<int>(size);
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') return false;
+  return std::snprintf(path, size, "%s/.config", home) < static_cast<int>(size);
+}
+
+// Makes the folder and any missing parent, each private to the user as the specification asks.
+bool makeFolders(const char* path) {
+  char partial[PATH_MAX];
+  const std::size_t length = std::strlen(path);
+  if (length >= sizeof partial) return false;
+  for (std::size_t i = 1; i <= length; ++i) {
+    if (path[i] != '/' && path[i] != '\0') continue;
+    std::memcpy(partial, path, i);
+    partial[i] = '\0';
+    if (mkdir(partial, 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat status;
+  return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+const char* failure(const char** why, const char* text) {
+  if (why) *why = text;
+  return text;
+}
+
+}  // namespace
+
+bool settingsFilePath(char* path, std::int32_t size) {
+  char home[PATH_MAX];
+  if (!configHome(home, sizeof home)) return false;
+  return std::snprintf(path, static_cast<std::size_t>(size), "%s/%s/%s", home, folderName, fileName) < size;
+}
+
+std::int32_t settingsFileRead(char* text, const char** why) {
+  if (why) *why = nullptr;
+  text[0] = '\0';
+  char path[PATH_MAX];
+  if (!settingsFilePath(path, sizeof path)) return 0;
+  FileIdentity identity;
+  if (!fileIdentity(path, identity)) return 0;  // no file yet: the defaults, and nothing to say
+  // Opened without waiting: a FIFO in its place is refused, not waited on.
+  InputFile file;
+  if (!inputFileOpen(path, file, why)) return -1;
+  std::int64_t length = -1;
+  if (file.size > settingsFileLimit) {
+    failure(why, "larger than a settings file can be");
+  } else {
+    // The size is only what it was a moment ago: the read stops one byte past the limit, whatever comes.
+    length = inputFileRead(file, 0, text, settingsFileLimit + 1);
+    if (length < 0) failure(why, std::strerror(errno));
+    if (length > settingsFileLimit) {
+      failure(why, "larger than a settings file can be");
+      length = -1;
+    }
+  }
+  inputFileClose(file);
+  if (length < 0) {
+    text[0] = '\0';
+    return -1;
+  }
+  text[length] = '\0';
+  return static_cast<std::int32_t>(length);
+}
+
+bool settingsFileWrite(const char* text, std::int32_t length, const char** why) {
+  if (why) *why = nullptr;
+  char home[PATH_MAX], folder[PATH_MAX], path[PATH_MAX];
+  if (!configHome(home, sizeof home)) return failure(why, "neither XDG_CONFIG_HOME nor HOME names a folder"), false;
+  if (std::snprintf(folder, sizeof folder, "%s/%s", home, folderName) >= static_cast<int>(sizeof folder) ||
+      std::snprintf(path, sizeof path, "%s/%s", folder, fileName) >= static_cast<int>(sizeof path))
+    return failure(why, "the path is too long"), false;
+  if (!makeFolders(folder)) return failure(why, std::strerror(errno)), false;
+  // A new file beside the old one, renamed over it: a link in its place is replaced, not followed.
+  PendingFile file;
+  if (!pendingFileBegin(path, file, why)) return false;
+  pendingFileWrite(file, text, length);
+  return pendingFileCommit(file, true, why);
+}
