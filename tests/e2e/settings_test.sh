@@ -26,8 +26,13 @@ start_asking() {
   [ -n "$id" ] || fail "no set-up dialog appeared"
   DIALOG=$id
 }
-# Whether the dialog is still shown.
-dialog_shown() { xwininfo -root -tree 2>/dev/null | grep -q "^ *$DIALOG "; }
+# Whether the dialog is still shown (grep -q on the pipe would end xwininfo early: a failure under
+# pipefail).
+dialog_shown() {
+  local tree
+  tree=$(xwininfo -root -tree 2>/dev/null || true)
+  grep -q "^ *$DIALOG " <<<"$tree"
+}
 # The box takes the pointer and keys once it has the focus, which a busy machine gives it late: the
 # answer is given again until the box is gone, for up to a minute.
 answer_dialog() {
