@@ -1,5 +1,6 @@
 #include "platform/frame_scale.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {

@@ -1,5 +1,7 @@
 #include "render/rasterizer.h"
 
+#include <cstddef>
+
 #include "render/fixed.h"
 #include "render/frame_buffer.h"
 

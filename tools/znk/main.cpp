@@ -121,6 +121,11 @@ const Command commands[] = {
      "  -f, --force       replace OUT.wav if it exists (never the package)\n"
      "A progress bar shows on a terminal.",
      wavCommand},
+    {"web-index", "znk web-index DISKDIR",
+     "Writes DISKDIR/index.json, the list of the disk's files that the browser player fetches when it\n"
+     "is given the folder's URL (?disk=URL): system.dat (whatever its case) and every *.znk, plain\n"
+     "files only, each with its size in bytes, in name order. An index.json already there is replaced.",
+     webIndexCommand},
 };
 
 void usage(std::FILE* out) {

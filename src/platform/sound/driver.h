@@ -24,6 +24,13 @@ struct SoundDriver {
 extern const SoundDriver sdlDeviceDriver;  // device_sdl.cpp
 extern const SoundDriver nosoundDriver;    // nosound_driver.cpp
 extern const SoundDriver offlineDriver;    // offline_driver.cpp
+extern const SoundDriver webAudioDriver;   // device_web.cpp, in the browser build
 
 // The drivers of this build, ended by a null.
 extern const SoundDriver* const soundDrivers[];
+
+// What the build's audio system needs up from MIDASstartup to MIDASclose, beside the drivers: on
+// the desktop SDL's audio subsystem, which the set-up dialog lists devices from. Defined beside
+// the table.
+void soundSystemStart();
+void soundSystemStop();

@@ -9,7 +9,6 @@
 
 #include "platform/sound.h"
 #include "platform/sound_control.h"
-#include "platform/sound/device_sdl.h"
 #include "platform/sound/driver.h"
 #include "platform/sound/layer_state.h"
 #include "platform/sound/mixer.h"
@@ -120,7 +119,7 @@ int soundStreamSlot(MIDASstreamHandle stream) {
 bool MIDASstartup() {
   if (soundLayer.driver) MIDASclose();
   mixerReset(mixerRate());
-  if (!soundLayer.offlineRequested) sdlAudioStart();
+  if (!soundLayer.offlineRequested) soundSystemStart();
   return true;
 }
 
@@ -163,7 +162,7 @@ bool MIDASclose() {
   MIDAScloseChannels();
   for (ModuleSlot& slot : modules) MIDASfreeModule(reinterpret_cast<MIDASmodule>(std::uintptr_t{slot.token}));
   if (soundLayer.driver) soundLayer.driver->close();
-  sdlAudioStop();
+  soundSystemStop();
   soundLayer.configured = false;
   soundLayer.choice = {};
   soundLayer.driver = nullptr;

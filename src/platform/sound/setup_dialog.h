@@ -1,5 +1,5 @@
 // The sound set-up dialog: an SDL message box with the output devices SDL lists, "No sound" and
-// "Cancel". The environment variable ZUNK_SOUND_SETUP answers it without showing it, for unattended
+// "Cancel" (setup_dialog.cpp); in the browser, the page's overlay (setup_dialog_web.cpp). The environment variable ZUNK_SOUND_SETUP answers it without showing it, for unattended
 // runs: `default`, `nosound`, `cancel` or `device:NAME`.
 //
 //   SetupChoice choice = setupDialogAsk();    // SDL's audio subsystem up, if it can be
@@ -15,6 +15,8 @@ struct SetupChoice {
 // Never hangs where no dialog can be shown: without a display it takes the default device and says
 // so on stderr. The choice made in the dialog itself is kept for setupDialogChoice.
 SetupChoice setupDialogAsk();
+// An answer with the device it names (empty: the default device).
+SetupChoice setupChoice(SetupAnswer answer, const char* deviceName = "");
 
 // One button of the dialog: its label and what pressing it answers.
 struct SetupButton {

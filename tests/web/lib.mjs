@@ -1,0 +1,143 @@
+// What the browser tests share: the built site served with the isolation headers, Debian's chromium
+// through puppeteer-core, the desktop build's znk for the expected frames and sounds, and readers of
+// the PNG and WAV files znk writes.
+//
+// ZUNK_WEB_SITE (default build-web/site), ZUNK_ZNK (default build/tools/znk/znk) and CHROMIUM
+// (default /usr/bin/chromium) name what is tested.
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { inflateSync } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../../web/serve.mjs';
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const site = process.env.ZUNK_WEB_SITE || path.join(root, 'build-web/site');
+export const znk = process.env.ZUNK_ZNK || path.join(root, 'build/tools/znk/znk');
+export const demoDisk = path.join(site, 'disk');
+export const frameWidth = 400, frameHeight = 300;
+// Generous: a busy two-core machine compiles the page's wasm slowly at its first load.
+export const eventTimeout = 90000;
+
+// A copy of the site in a temporary folder, so a test may add disks beside the demo disk.
+export function siteCopy() {
+  const folder = mkdtempSync(path.join(tmpdir(), 'zunk-web-'));
+  cpSync(site, folder, { recursive: true });
+  return { folder, remove: () => rmSync(folder, { recursive: true, force: true }) };
+}
+
+// The site served and a browser open on it; close() ends both. Chromium's sandbox cannot run as root.
+export async function openBrowser(folder = site, extraArgs = []) {
+  const server = await serve(folder, 0);
+  const args = ['--no-first-run', '--no-default-browser-check', '--mute-audio', ...extraArgs];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args,
+  });
+  return {
+    server, browser, url: server.url,
+    async page(query = '', viewport = { width: 1000, height: 800 }) {
+      const page = await browser.newPage();
+      await page.setViewport(viewport);
+      page.errors = [];
+      page.on('pageerror', (e) => page.errors.push(e.message));
+      await page.goto(server.url + query);
+      return page;
+    },
+    async close() { await browser.close(); server.close(); },
+  };
+}
+
+export function waitFor(page, fn, arg) { return page.waitForFunction(fn, { timeout: eventTimeout, polling: 50 }, arg); }
+
+// The page's first presented frame, as RGBA bytes.
+export async function firstFrame(page) {
+  await waitFor(page, () => ZunkPage.state.firstFrame !== null);
+  const base64 = await page.evaluate(() => {
+    const bytes = ZunkPage.state.firstFrame;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return new Uint8Array(Buffer.from(base64, 'base64'));
+}
+
+// What the page's audio output captured (16-bit stereo), once a capture is full.
+export async function captured(page) {
+  await waitFor(page, () => ZunkPage.state.captured !== null);
+  const base64 = await page.evaluate(() => {
+    const bytes = new Uint8Array(ZunkPage.state.captured.buffer);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  const bytes = Buffer.from(base64, 'base64');
+  return new Int16Array(bytes.buffer, bytes.byteOffset, bytes.length / 2);
+}
+
+// Moves the real pointer over frame pixel (x, y) of the canvas, wherever the page placed and scaled it.
+export async function framePoint(page, x, y) {
+  const box = await (await page.$('#frame')).boundingBox();
+  return { x: box.x + (x + 0.5) * box.width / frameWidth, y: box.y + (y + 0.5) * box.height / frameHeight };
+}
+
+export function runZnk(...args) { return execFileSync(znk, args, { encoding: 'utf8' }); }
+
+// An 8-bit RGB or RGBA PNG (what znk preview writes) as RGBA bytes.
+export function readPng(file) {
+  const data = readFileSync(file);
+  let width = 0, height = 0, channels = 0;
+  const idat = [];
+  for (let at = 8; at < data.length;) {
+    const length = data.readUInt32BE(at), type = data.toString('latin1', at + 4, at + 8);
+    const body = data.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0); height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0 || (body[9] !== 2 && body[9] !== 6)) throw new Error(file + ': not 8-bit RGB(A)');
+      channels = body[9] === 2 ? 3 : 4;
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels, rgba = new Uint8Array(width * height * 4);
+  const previous = new Uint8Array(stride), row = new Uint8Array(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? row[i - channels] : 0, b = previous[i], c = i >= channels ? previous[i - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      row[i] = (line[i] + predictor) & 0xFF;
+    }
+    for (let x = 0; x < width; ++x) {
+      for (let k = 0; k < 3; ++k) rgba[(y * width + x) * 4 + k] = row[x * channels + k];
+      rgba[(y * width + x) * 4 + 3] = 255;
+    }
+    previous.set(row);
+  }
+  return { width, height, rgba };
+}
+
+// The samples of a 16-bit PCM WAV file with its 44-byte header (what znk wav writes).
+export function readWav(file) {
+  const data = readFileSync(file);
+  if (data.toString('latin1', 0, 4) !== 'RIFF' || data.toString('latin1', 36, 40) !== 'data') throw new Error(file + ': not a canonical WAV');
+  const copy = new Uint8Array(data.subarray(44));
+  return { rate: data.readUInt32LE(24), samples: new Int16Array(copy.buffer, 0, copy.length >> 1) };
+}
+
+export function firstSound(samples) {
+  const at = samples.findIndex((s) => s !== 0);
+  return at < 0 ? samples.length : at & ~1;  // a whole stereo frame
+}
+
+export function tempFolder() {
+  const folder = mkdtempSync(path.join(tmpdir(), 'zunk-web-'));
+  return { folder, remove: () => rmSync(folder, { recursive: true, force: true }) };
+}

@@ -1,0 +1,77 @@
+// The page sounds as the desktop player does: what its audio output plays of a module equals znk wav
+// of the same song (to the last bit but for a few samples), and an icon dragged onto the record plays the package's SID
+// tune (libsidplay1's filter table comes out a step different under emscripten's libm on some tunes:
+// a few samples in a hundred thousand may be off by up to 64).
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { captured, demoDisk, firstFrame, framePoint, openBrowser, readWav, runZnk, tempFolder, firstSound, waitFor } from './lib.mjs';
+
+let browser, scratch;
+before(async () => { browser = await openBrowser(); scratch = tempFolder(); });
+after(async () => { await browser.close(); scratch.remove(); });
+
+function wavOf(packageName, song, seconds) {
+  const file = path.join(scratch.folder, `${packageName}-${song}.wav`);
+  const said = runZnk('wav', path.join(demoDisk, packageName), String(song), file, '--seconds', String(seconds));
+  return { ...readWav(file), title: said.trim().split(', ').slice(1).join(', ') };
+}
+
+test('the overlay asks first; its output button starts the sound, which equals znk wav of the first module', async () => {
+  const expected = wavOf('1-tracker-classics.znk', 0, 6);
+  const page = await browser.page('?capture=4');
+  await waitFor(page, () => !document.getElementById('setup').hidden);
+  assert.equal(await page.title(), 'Sound Setup In Progress...');
+  assert.equal(await page.evaluate(() => ZunkPage.state.frames), 0);
+  await page.click('#setup-output');
+  const samples = await captured(page);
+  assert.equal(await page.evaluate(() => ZunkPage.audioRate()), expected.rate);
+  assert.equal(await page.title(), expected.title);
+
+  // The output plays silence until the song starts; from there on every sample is znk's, but for
+  // a few that are off by one: libopenmpt's resampling tables are worked out with the C library's
+  // sines and cosines, whose last bits differ between emscripten's libm and glibc.
+  const start = firstSound(samples), expectedStart = firstSound(expected.samples);
+  const heard = samples.subarray(start);
+  assert.ok(heard.length > 3 * expected.rate * 2, `only ${heard.length / 2} frames of sound in 4 seconds`);
+  const want = expected.samples.subarray(expectedStart, expectedStart + heard.length);
+  let off = 0, worst = 0;
+  heard.forEach((s, i) => { const d = Math.abs(s - want[i]); if (d) ++off; worst = Math.max(worst, d); });
+  assert.ok(worst <= 1 && off <= heard.length / 5000, `${off} of ${heard.length} samples differ, by up to ${worst}`);
+});
+
+test('an icon dragged onto the record plays its package: the SID title and its sound', async () => {
+  const expected = wavOf('2-sid-sessions.znk', 0, 8);
+  const page = await browser.page('?sound=default', { width: 1000, height: 800 });
+  await firstFrame(page);
+  await page.click('#frame');  // the click a page needs before it may sound
+  await page.evaluate(() => { ZunkPage.capture(6 * 44100); });
+  // The second icon of the strip (x from 65 to 109, y up to 44) onto the record's centre (116, 172).
+  const icon = await framePoint(page, 87, 22), record = await framePoint(page, 116, 172);
+  await page.mouse.move(icon.x, icon.y);
+  await page.mouse.down();
+  for (let step = 1; step <= 10; ++step) {
+    await page.mouse.move(icon.x + (record.x - icon.x) * step / 10, icon.y + (record.y - icon.y) * step / 10);
+  }
+  await page.mouse.up();
+  await waitFor(page, (title) => document.title === title, expected.title);
+  const samples = await captured(page);
+
+  // The capture holds the end of the module, then the tune from its start: find where that is.
+  const near = (a, b) => Math.abs(a - b) <= 64;
+  const tuneStart = firstSound(expected.samples), probe = expected.samples.subarray(tuneStart, tuneStart + 2000);
+  let at = -1;
+  for (let k = 0; k + probe.length <= samples.length && at < 0; k += 2) {
+    let i = 0;
+    while (i < probe.length && near(samples[k + i], probe[i])) ++i;
+    if (i === probe.length) at = k;
+  }
+  assert.ok(at >= 0, "the tune's start is nowhere in what the page played");
+  const heard = samples.subarray(at);
+  const want = expected.samples.subarray(tuneStart, tuneStart + heard.length);
+  let off = 0, worst = 0;
+  heard.forEach((s, i) => { const d = Math.abs(s - want[i]); if (d) ++off; worst = Math.max(worst, d); });
+  assert.ok(heard.length > 44100 * 2, `only ${heard.length / 2} frames of the tune`);
+  assert.ok(worst <= 64 && off <= heard.length / 10000, `${off} of ${heard.length} samples differ, by up to ${worst}`);
+});

@@ -1,0 +1,309 @@
+// The page around the player: it gives the program a disk (the URL in ?disk=, a folder picked, files
+// dropped), answers the sound set-up (the overlay, or ?sound=default|nosound|cancel), starts the
+// audio output, passes the canvas's pointer events and the page's visibility on, and shows what the
+// program presents. The program calls ZunkPage from src/platform/window_web.cpp and
+// src/platform/sound/device_web.cpp.
+//
+// ?capture=SECONDS keeps the first seconds the audio output plays in ZunkPage.state.captured (16-bit
+// stereo, as the mixer made them), for the browser tests; ZunkPage.capture(frames) starts another.
+'use strict';
+
+const ZunkPage = (() => {
+  const frameWidth = 400, frameHeight = 300;
+  const maxDiskBytes = 256 * 1024 * 1024;
+  const maxDiskFiles = 1000;
+  const answers = { cancel: 0, nosound: 1, default: 2 };
+
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById('frame');
+  const context2d = canvas.getContext('2d', { alpha: false });
+  const image = context2d.createImageData(frameWidth, frameHeight);
+  const status = document.getElementById('status');
+
+  // What the tests and a curious reader can look at.
+  const state = {
+    ready: false, running: false, exitStatus: null, disk: null, answer: null,
+    frames: 0, firstFrame: null, firstFrameMs: 0, titles: [], captured: null, error: null,
+  };
+  let zunk = null;
+  let audio = null;        // { context, node } once the output was chosen
+  let diskCount = 0;
+  let captureResolve = null;
+
+  function say(text) { status.textContent = text; }
+  function fail(text) { state.error = text; say(text); }
+
+  // ---- What the program calls -------------------------------------------------------------------
+  function setTitle(text) {
+    document.title = text;
+    state.titles.push(text);
+    if (state.titles.length > 200) state.titles.splice(0, 100);
+  }
+
+  function present(rgba) {
+    image.data.set(zunk.HEAPU8.subarray(rgba, rgba + frameWidth * frameHeight * 4));
+    context2d.putImageData(image, 0, 0);
+    if (state.frames++ === 0) {
+      state.firstFrame = image.data.slice();
+      state.firstFrameMs = performance.now();
+    }
+  }
+
+  function ended(status) {
+    state.running = false;
+    state.exitStatus = status;
+    canvas.hidden = true;
+    document.getElementById('ended').hidden = false;
+  }
+
+  function stopped(status) {
+    state.running = false;
+    state.exitStatus = status;
+  }
+
+  function audioRate() { return audio && audio.node ? audio.context.sampleRate : 0; }
+
+  function audioAttach(ring, frames) {
+    audio.node.port.postMessage({ buffer: zunk.HEAPU8.buffer, ring, frames });
+  }
+
+  // ---- Sound -----------------------------------------------------------------------------------
+  // Made inside the click that chose the output: a page may start its audio only from a click.
+  // The mixer runs at the context's rate; 44100 Hz is asked for, as the desktop asks its device.
+  function openAudio() {
+    let context;
+    try { context = new AudioContext({ sampleRate: 44100, latencyHint: 'interactive' }); }
+    catch (e) { context = new AudioContext({ latencyHint: 'interactive' }); }
+    audio = { context, node: null };
+    // Without a click (?sound=default) the browser may hold the output until the first one.
+    const resume = () => { if (context.state !== 'running') context.resume(); };
+    document.addEventListener('pointerdown', resume, { capture: true });
+    document.addEventListener('keydown', resume, { capture: true });
+    return context.audioWorklet.addModule('zunk-audio.js').then(() => {
+      audio.node = new AudioWorkletNode(context, 'zunk-output', { numberOfInputs: 0, outputChannelCount: [2] });
+      audio.node.connect(context.destination);
+      audio.node.port.onmessage = (event) => {
+        state.captured = event.data.captured;
+        if (captureResolve) captureResolve(state.captured);
+      };
+      const seconds = Number(params.get('capture'));
+      if (seconds > 0) capture(Math.round(seconds * context.sampleRate));
+    });
+  }
+
+  function capture(frames) {
+    state.captured = null;
+    audio.node.port.postMessage({ capture: frames });
+    return new Promise((resolve) => { captureResolve = resolve; });
+  }
+
+  // The overlay is the set-up dialog: its answer, once given, stands for every disk of this page.
+  function soundAnswer() {
+    if (state.answer !== null && state.answer !== answers.cancel) return Promise.resolve(state.answer);
+    const asked = params.get('sound');
+    if (asked in answers) {
+      state.answer = answers[asked];
+      return state.answer === answers.default && !audio ? openAudio().then(() => state.answer) : Promise.resolve(state.answer);
+    }
+    const dialog = document.getElementById('setup');
+    dialog.hidden = false;
+    document.title = 'Sound Setup In Progress...';
+    return new Promise((resolve) => {
+      const choose = (answer) => () => {
+        dialog.hidden = true;
+        state.answer = answer;
+        if (answer === answers.default && !audio) openAudio().then(() => resolve(answer), (e) => {
+          fail('The browser gives no audio output (' + e.message + '); playing without sound.');
+          resolve(answer);
+        });
+        else resolve(answer);
+      };
+      document.getElementById('setup-output').onclick = choose(answers.default);
+      document.getElementById('setup-nosound').onclick = choose(answers.nosound);
+      document.getElementById('setup-cancel').onclick = choose(answers.cancel);
+      document.getElementById('setup-output').focus();
+    });
+  }
+
+  // ---- Disks -----------------------------------------------------------------------------------
+  // The player reads system.dat and *.znk from its folder; nothing else of a disk is copied in.
+  // system.dat is found whatever its case. Names that are not plain file names are refused.
+  function diskName(name) {
+    if (!name || name.length > 255 || /[\/\\\0]/.test(name) || name.startsWith('.')) return null;
+    if (name.toLowerCase() === 'system.dat') return 'system.dat';
+    return /\.znk$/i.test(name) ? name : null;
+  }
+
+  // files: [{ name, bytes: Uint8Array }]
+  function install(files) {
+    const folder = '/disks/' + (++diskCount);
+    zunk.FS.mkdirTree(folder);
+    for (const file of files) zunk.FS.writeFile(folder + '/' + file.name, file.bytes);
+    return folder;
+  }
+
+  function removeFolder(folder) {
+    if (!folder) return;
+    for (const name of zunk.FS.readdir(folder)) {
+      if (name !== '.' && name !== '..') zunk.FS.unlink(folder + '/' + name);
+    }
+    zunk.FS.rmdir(folder);
+  }
+
+  async function play(files, label) {
+    if (files.length === 0) { fail(label + ': no system.dat or *.znk files in it'); return; }
+    if (state.running) zunk._zunkStop();
+    zunk.FS.chdir('/');
+    removeFolder(state.disk);
+    state.disk = install(files);
+    zunk.FS.chdir(state.disk);
+    state.frames = 0;
+    state.firstFrame = null;
+    say(label);
+    const answer = await soundAnswer();
+    canvas.hidden = false;
+    document.getElementById('ended').hidden = true;
+    state.exitStatus = null;
+    try {
+      state.running = true;
+      zunk._zunkStart(answer);
+    } catch (e) {
+      // A cancelled set-up ends the program inside zunkStart (ExitStatus), as the desktop's exit.
+      state.running = false;
+      if (!(e && e.name === 'ExitStatus')) throw e;
+    }
+  }
+
+  // Sizes are what arrives, not what a listing claims; the whole disk stays under maxDiskBytes.
+  async function filesOf(list, label) {
+    const picked = [];
+    let total = 0;
+    for (const entry of list) {
+      const name = diskName(entry.name);
+      if (!name || picked.some((f) => f.name.toLowerCase() === name.toLowerCase())) continue;
+      if (picked.length === maxDiskFiles) throw new Error(label + ': more than ' + maxDiskFiles + ' files');
+      const bytes = new Uint8Array(await entry.read());
+      total += bytes.length;
+      if (total > maxDiskBytes) throw new Error(label + ': more than ' + (maxDiskBytes >> 20) + ' MB');
+      picked.push({ name, bytes });
+    }
+    return picked;
+  }
+
+  // A hosted disk: its folder's index.json (written by `znk web-index`) lists the files.
+  async function fromUrl(base) {
+    const folder = new URL(base.endsWith('/') ? base : base + '/', location.href);
+    const response = await fetch(new URL('index.json', folder));
+    if (!response.ok) throw new Error(folder + 'index.json: ' + response.status + ' ' + response.statusText);
+    const index = await response.json();
+    if (!index || !Array.isArray(index.files)) throw new Error(folder + 'index.json: no list of files');
+    const list = index.files.filter((f) => f && typeof f.name === 'string').map((f) => ({
+      name: f.name,
+      read: async () => {
+        const r = await fetch(new URL(encodeURIComponent(f.name), folder));
+        if (!r.ok) throw new Error(f.name + ': ' + r.status + ' ' + r.statusText);
+        return r.arrayBuffer();
+      },
+    }));
+    return filesOf(list, folder.href);
+  }
+
+  function fromFileList(files) {
+    return Array.from(files).map((file) => ({ name: file.name, read: () => file.arrayBuffer() }));
+  }
+
+  // A picked folder: only the files directly in it, as the player reads its working folder.
+  async function fromPicker(input) {
+    const files = Array.from(input.files).filter((f) => (f.webkitRelativePath || f.name).split('/').length <= 2);
+    const label = files.length ? (files[0].webkitRelativePath || files[0].name).split('/')[0] : 'the folder';
+    return [await filesOf(fromFileList(files), label), label];
+  }
+
+  // Dropped files, or a dropped folder (its own files, not its subfolders').
+  async function fromDrop(transfer) {
+    const items = Array.from(transfer.items || []);
+    const entries = items.map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry()).filter(Boolean);
+    const folder = entries.length === 1 && entries[0].isDirectory ? entries[0] : null;
+    if (!folder) return [await filesOf(fromFileList(transfer.files), 'the dropped files'), 'the dropped files'];
+    const children = [];
+    const reader = folder.createReader();
+    for (;;) {
+      const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+      if (batch.length === 0) break;
+      children.push(...batch.filter((e) => e.isFile));
+    }
+    const list = children.map((e) => ({
+      name: e.name,
+      read: () => new Promise((resolve, reject) => e.file(resolve, reject)).then((f) => f.arrayBuffer()),
+    }));
+    return [await filesOf(list, folder.name), folder.name];
+  }
+
+  // ---- Page events -----------------------------------------------------------------------------
+  // The largest whole scale that fits the page, so every frame pixel is a square of screen pixels.
+  function fitScale() {
+    const bar = document.getElementById('disk-bar').offsetHeight + 24;
+    const scale = Math.max(1, Math.floor(Math.min(innerWidth / frameWidth, (innerHeight - bar) / frameHeight)));
+    canvas.style.width = frameWidth * scale + 'px';
+    canvas.style.height = frameHeight * scale + 'px';
+  }
+
+  function pointer(kind) {
+    return (event) => {
+      if (!state.running || (kind !== 0 && event.button !== 0)) return;
+      // The player never captures the pointer (a touch would take it by itself).
+      if (kind === 1 && canvas.hasPointerCapture(event.pointerId)) canvas.releasePointerCapture(event.pointerId);
+      const r = canvas.getBoundingClientRect();
+      const x = Math.floor((event.clientX - r.left) * frameWidth / r.width);
+      const y = Math.floor((event.clientY - r.top) * frameHeight / r.height);
+      zunk._zunkPointer(kind, x, y);
+      event.preventDefault();
+    };
+  }
+
+  function wire() {
+    canvas.addEventListener('pointermove', pointer(0));
+    canvas.addEventListener('pointerdown', pointer(1));
+    canvas.addEventListener('pointerup', pointer(2));
+    document.addEventListener('visibilitychange', () => {
+      if (state.running) zunk._zunkVisibility(document.hidden ? 1 : 0);
+    });
+    addEventListener('pagehide', () => { if (state.running) zunk._zunkStop(); });
+    addEventListener('resize', fitScale);
+    const report = (e) => fail(e.message || String(e));
+    document.getElementById('folder').addEventListener('change', (event) => {
+      fromPicker(event.target).then(([files, label]) => play(files, label)).catch(report);
+    });
+    document.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      document.body.classList.add('dropping');
+    });
+    document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+    document.addEventListener('drop', (event) => {
+      event.preventDefault();
+      document.body.classList.remove('dropping');
+      fromDrop(event.dataTransfer).then(([files, label]) => play(files, label)).catch(report);
+    });
+    fitScale();
+  }
+
+  async function boot() {
+    wire();
+    if (!self.crossOriginIsolated) {
+      fail('This page needs the headers Cross-Origin-Opener-Policy: same-origin and ' +
+           'Cross-Origin-Embedder-Policy: require-corp (see docs/WEB.md).');
+      return;
+    }
+    zunk = await createZunk({ print: (t) => console.log(t), printErr: (t) => console.warn(t) });
+    state.ready = true;
+    const disk = params.get('disk') || 'disk/';
+    say('Loading ' + disk + ' ...');
+    await play(await fromUrl(disk), disk);
+  }
+
+  boot().catch((e) => fail(e.message || String(e)));
+  // The names in the working folder of the program, as it sees them.
+  function zunkFiles() { return zunk.FS.readdir('.').filter((n) => n !== '.' && n !== '..'); }
+
+  return { setTitle, present, ended, stopped, audioRate, audioAttach, capture, zunkFiles, state };
+})();

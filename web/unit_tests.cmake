@@ -1,0 +1,34 @@
+# The project's unit tests built for node (ZUNK_TESTS=ON in the browser build; scripts/test-web runs
+# them). Each runs its main on a thread of its own (PROXY_TO_PTHREAD), so that a test may wait for a
+# thread it started, and reaches the real file system through node (NODERAWFS) for the test media and
+# its temporary folders. Left out: png_io_test (no libpng in this build) and module_file_test (its
+# death tests need fork) and media_controls_test (the session bus).
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+# googletest's own build names its targets GTest::gtest, GTest::gtest_main and GTest::gmock.
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+set(tests_dir ${PROJECT_SOURCE_DIR}/tests)
+file(GLOB support_sources CONFIGURE_DEPENDS ${tests_dir}/support/*.cpp)
+list(FILTER support_sources EXCLUDE REGEX "support/(png_dump|run_program)\\.cpp$")
+add_library(zunk_test_support STATIC ${support_sources} ${CMAKE_CURRENT_LIST_DIR}/png_dump_none.cpp)
+target_include_directories(zunk_test_support PUBLIC ${tests_dir})
+target_link_libraries(zunk_test_support PUBLIC zunk_core GTest::gtest PRIVATE PkgConfig::OPENMPT)
+target_compile_definitions(zunk_test_support PUBLIC
+  ZUNK_MEDIA_DIR="${PROJECT_SOURCE_DIR}/tests/media"
+  ZUNK_TEST_ARTIFACTS="${CMAKE_BINARY_DIR}/test-artifacts")
+
+add_custom_target(zunk_web_unit_tests)
+file(GLOB unit_sources CONFIGURE_DEPENDS ${tests_dir}/unit/*_test.cpp)
+list(FILTER unit_sources EXCLUDE REGEX "unit/(png_io|module_file|media_controls)_test\\.cpp$")
+foreach(source ${unit_sources})
+  get_filename_component(name ${source} NAME_WE)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE zunk_test_support zunk_core zunk_window_scripted zunk_sound
+                        zunk_display_scale PkgConfig::OPENMPT GTest::gtest_main GTest::gmock)
+  target_link_options(${name} PRIVATE -sPROXY_TO_PTHREAD=1 -sEXIT_RUNTIME=1 -sNODERAWFS=1
+                      -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sPTHREAD_POOL_SIZE=8 -sENVIRONMENT=node,worker)
+  target_compile_definitions(${name} PRIVATE ZUNK_PROJECT_VERSION="${PROJECT_VERSION}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_dependencies(zunk_web_unit_tests ${name})
+endforeach()
