@@ -8,7 +8,7 @@ use_disk_audio
 
 folder=$(make_folder "$ZUNK_BUILD/fixture-disk")
 ZUNK_SOUND_SETUP=cancel start_player "$folder"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 # Every other early end says why on stderr (no display, no window); this one is silent.
 [ ! -s "$WORK/player.err" ] || fail "the player said: $(cat "$WORK/player.err")"

@@ -33,7 +33,7 @@ wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
 [ -e "$disk/temp.mod" ] || fail "temp.mod is not in the disk's folder"
 [ -z "$(ls "$elsewhere")" ] || fail "the starting folder gained: $(ls "$elsewhere")"
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "zunk DIR: exit status $EXIT_STATUS"
 [ ! -e "$disk/temp.mod" ] || fail "temp.mod left in the disk's folder"
 
@@ -41,22 +41,20 @@ note "zunk DIR/x.znk plays that package first, the strip in the catalog's order"
 start_player "$elsewhere" --sound=nosound "$disk/3-mixed.znk"
 id=$(wait_window zunk) || fail "no window for zunk DIR/x.znk"
 wait_title "$id" "^ZUNK! Musicdisk - The big march in space$"
-sleep 0.5
-shot=$(screenshot "$id" package-first)
 "$ZUNK_BUILD/tools/znk/znk" preview --force "$disk" "$ARTIFACTS/expected-package-first.png" --open 2 >/dev/null
-expect_still_parts "$shot" "$ARTIFACTS/expected-package-first.png" "with 3-mixed.znk opened first"
+wait_still_parts "$id" package-first "$ARTIFACTS/expected-package-first.png" "with 3-mixed.znk opened first"
 xdotool windowactivate --sync "$id" 2>/dev/null || true
 xdotool key Prior
 wait_title "$id" "^ZUNK! Musicdisk - SID$"
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "zunk DIR/x.znk: exit status $EXIT_STATUS"
 
 note "a folder without packages is named in one line, then the player ends with status 0"
 empty=$(make_folder "" "no packages")
 cp "$ZUNK_BUILD/fixture-disk/system.dat" "$empty/"
 start_player "$elsewhere" "$empty"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "no packages: exit status $EXIT_STATUS"
 grep -qxF "zunk: no packages (*.znk) in $empty" "$WORK/player.err" || fail "no packages: stderr says $(cat "$WORK/player.err")"
 [ "$(wc -l <"$WORK/player.err")" = 1 ] || fail "no packages: more than one line: $(cat "$WORK/player.err")"

@@ -16,8 +16,6 @@ id=$(wait_window zunk) || fail "no window"
 
 note "start-up opens Tracker Classics and plays its first song"
 wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
-sleep 1
-shot=$(screenshot "$id" started)
 
 note "the first frame is the preview's wherever nothing moves"
 # The preview reads a copy of its own, so the player's folder stays as the player left it. The
@@ -42,11 +40,18 @@ white_in() { convert "$1" -crop "$2" +repage -format '%[fx:round(mean*w*h)]' inf
 moving=$(white_in "$WORK/moving.png" 400x300+0+0)
 [ "$moving" -lt 60000 ] || fail "$moving pixels counted as moving, half the frame"
 
-compare -fuzz 0 -metric AE -compose src -highlight-color white -lowlight-color black \
-  "$shot" "$WORK/preview.png" "$WORK/differs.png" 2>/dev/null || true
-convert "$WORK/differs.png" \( "$WORK/moving.png" -negate \) -compose multiply -composite -colorspace gray \
-  "$WORK/differs-where-still.png"
-differing=$(white_in "$WORK/differs-where-still.png" 400x300+0+0)
+# The player draws its first frame some time after it names the song, later on a busy machine: the
+# window is photographed until its still parts are the preview's, for up to 30 s.
+for _ in $(seq 60); do
+  shot=$(screenshot "$id" started)
+  compare -fuzz 0 -metric AE -compose src -highlight-color white -lowlight-color black \
+    "$shot" "$WORK/preview.png" "$WORK/differs.png" 2>/dev/null || true
+  convert "$WORK/differs.png" \( "$WORK/moving.png" -negate \) -compose multiply -composite -colorspace gray \
+    "$WORK/differs-where-still.png"
+  differing=$(white_in "$WORK/differs-where-still.png" 400x300+0+0)
+  [ "$differing" = 0 ] && break
+  sleep 0.5
+done
 [ "$differing" = 0 ] || fail "$differing still pixels differ from the preview (see differs-where-still.png)"
 note "$((120000 - moving)) still pixels equal the preview's"
 
@@ -57,7 +62,7 @@ red=$(convert "$shot" -fx 'r > 0.94 && g < 0.06 && b < 0.06' -colorspace gray -f
 note "closing ends the player with status 0 and removes temp.mod"
 [ -e "$folder/temp.mod" ] || fail "no temp.mod while the first module plays"
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 [ ! -e "$folder/temp.mod" ] || fail "temp.mod left behind"
 [ "$(ls "$folder" | sort | tr '\n' ' ')" = "$files" ] || fail "the folder changed: $(ls "$folder")"

@@ -47,7 +47,7 @@ PLAYER_PID=$!
 id=$(wait_window zunk) || fail "no window for the installed player"
 wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 [ -z "$(ls "$elsewhere")" ] || fail "the starting folder gained: $(ls "$elsewhere")"
 [ ! -e "$prefix/share/zunk/demo-disk/temp.mod" ] || fail "temp.mod left in the installed disk"
@@ -70,7 +70,7 @@ xdotool windowactivate --sync "$id" 2>/dev/null || true
 xdotool key Next
 wait_title "$id" "^ZUNK! Musicdisk - SID$"
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS on the read-only disk"
 [ ! -e "$prefix/share/zunk/demo-disk/temp.mod" ] || fail "temp.mod in the read-only disk"
 chmod -R u+w "$prefix/share/zunk"

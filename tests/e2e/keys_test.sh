@@ -13,7 +13,7 @@ stays() {
   sleep 0.5
   [ "$(window_title "$id")" = "$title" ] || fail "the title changed to '$(window_title "$id")', not staying '$title'"
 }
-heard() { sleep 0.5; local mark; mark=$(sound_mark); sleep 1; sound_check "$mark" "$1" "$2" "$3"; }
+heard() { sound_settles "$1" "$2" "$3"; }
 
 folder=$(make_folder "$ZUNK_BUILD/fixture-disk")
 start_player "$folder"
@@ -60,7 +60,7 @@ key Prior
 wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
 [ -e "$folder/temp.mod" ] || fail "no temp.mod while a module plays"
 key q
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after q"
 [ ! -e "$folder/temp.mod" ] || fail "temp.mod left behind after q"
 xdotool search --class zunk >/dev/null 2>&1 && fail "the window is still there after q"
@@ -71,7 +71,7 @@ id=$(wait_window zunk) || fail "no window the second time"
 wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
 xdotool windowactivate --sync "$id" 2>/dev/null || wmctrl -i -a "$id"
 key ctrl+q
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Ctrl+Q"
 [ ! -e "$folder/temp.mod" ] || fail "temp.mod left behind after Ctrl+Q"
 echo "PASS"

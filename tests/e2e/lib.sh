@@ -38,26 +38,41 @@ trap cleanup EXIT
 # (nowm), openbox on it. Xvfb picks the display itself and names it once it accepts connections, so
 # tests running side by side never share one.
 start_display() {
-  local with_wm=${1:-wm} size=${2:-1024x768} number=
+  local with_wm=${1:-wm} size=${2:-1024x768} number= named
+  # A file of its own for each server: the shell opens it for Xvfb only once Xvfb's process runs, so
+  # the one file used again could still hold the previous server's number when it is first read,
+  # and the test would go on on a display that is gone or, on a shared machine, someone else's.
+  named=$(mktemp "$WORK/display-XXXXXX")
   # -noreset: properties set on the root window (X resources) stay when their setter disconnects.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$named" >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
-    number=$(cat "$WORK/display" 2>/dev/null || true)
-    [ -n "$number" ] && break
+  for _ in $(seq 600); do
+    # Xvfb writes the number and a newline once it accepts connections.
+    [ "$(tail -c 1 "$named" 2>/dev/null | od -An -c | tr -d ' ')" = '\n' ] && { number=$(cat "$named"); break; }
     kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
     sleep 0.05
   done
   [ -n "$number" ] || fail "no free X display"
   export DISPLAY=":$number"
-  # A server started right after another one ended can name its display a moment before it answers.
+  # It answers once it has named its display; a few tries cover a client that is slow to connect.
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
   if [ "$with_wm" = wm ]; then
-    openbox --sm-disable >/dev/null 2>&1 &
-    WM_PID=$!
-    sleep 0.5
+    start_wm
   fi
+}
+
+# Starts openbox on the display and waits (up to 30 s) until it manages windows: it names itself on
+# the root window (_NET_SUPPORTING_WM_CHECK) once it does.
+start_wm() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 300); do
+    wmctrl -m >/dev/null 2>&1 && return 0
+    kill -0 "$WM_PID" 2>/dev/null || fail "openbox did not start"
+    sleep 0.1
+  done
+  fail "openbox does not manage the display"
 }
 
 # Copies a disk (a folder with system.dat and packages) into a fresh working folder.
@@ -78,14 +93,19 @@ start_player() {
   PLAYER_PID=$!
 }
 
-# Waits (up to $2 seconds) for the player's window; prints its id.
+# Waits (up to $2 seconds) for the player's window; prints its id. When there is none, says on
+# stderr whether the player still runs and what it said.
 wait_window() {
-  local pattern=$1 timeout=${2:-20} id
+  local pattern=$1 timeout=${2:-60} id
   for _ in $(seq $((timeout * 10))); do
     id=$(xdotool search --onlyvisible --class "$pattern" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
+    [ -n "$PLAYER_PID" ] && ! kill -0 "$PLAYER_PID" 2>/dev/null && break
     sleep 0.1
   done
+  if [ -n "$PLAYER_PID" ] && kill -0 "$PLAYER_PID" 2>/dev/null; then echo "-- the player runs on" >&2; else echo "-- the player has ended" >&2; fi
+  echo "-- it said: $(cat "$WORK/player.err" 2>/dev/null)" >&2
+  xwininfo -root -tree 2>/dev/null | grep -i zunk >&2 || true
   return 1
 }
 
@@ -93,7 +113,7 @@ window_title() { xdotool getwindowname "$1" 2>/dev/null || true; }
 
 # Waits until the title matches an extended regular expression.
 wait_title() {
-  local id=$1 pattern=$2 timeout=${3:-10} title=
+  local id=$1 pattern=$2 timeout=${3:-60} title=
   for _ in $(seq $((timeout * 10))); do
     title=$(window_title "$id")
     [[ "$title" =~ $pattern ]] && return 0
@@ -104,7 +124,7 @@ wait_title() {
 
 # Waits for the player to end and puts its exit status in EXIT_STATUS (call it directly, not in $(...)).
 wait_exit() {
-  local timeout=${1:-10}
+  local timeout=${1:-60}
   for _ in $(seq $((timeout * 10))); do
     if ! kill -0 "$PLAYER_PID" 2>/dev/null; then
       wait "$PLAYER_PID" && EXIT_STATUS=0 || EXIT_STATUS=$?
@@ -135,6 +155,9 @@ use_disk_audio() {
   unset SDL_DISKAUDIODELAY
 }
 sound_mark() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
+# The device writes in real time, but a busy machine may let it write less in a second than a second
+# of sound: what is measured is an amount of sound, waited for with a generous timeout.
+second_of_sound=176400
 # Waits until the device has taken SECONDS of sound since the mark (a busy machine takes longer
 # than the sound lasts): sound_wait MARK SECONDS [TIMEOUT]
 sound_wait() {
@@ -146,7 +169,7 @@ sound_wait() {
   done
   fail "the device took less than $2 s of sound in $timeout s"
 }
-# RMS amplitude (0 to 1) of what was played between a mark and now (or the next mark given).
+# RMS amplitude (0 to 1) of what was played between a mark and the next mark given (or now).
 sound_rms_since() {
   local from=$1 to=${2:-$(sound_mark)}
   local bytes=$(( (to - from) / 4 * 4 ))
@@ -154,24 +177,32 @@ sound_rms_since() {
   dd if="$SDL_DISKAUDIOFILE" bs=65536 iflag=skip_bytes,count_bytes skip="$from" count="$bytes" 2>/dev/null |
     sox -t raw -r 44100 -e signed -b 16 -c 2 - -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}'
 }
-# Fails unless the RMS amplitude compares as asked: sound_check MARK gt|lt LEVEL what
+rms_compares() { awk -v a="$1" -v b="$3" -v op="$2" 'BEGIN { exit !((op == "gt") ? a > b : a < b) }'; }
+# Fails unless the RMS amplitude of the second of sound after a mark compares as asked:
+# sound_check MARK gt|lt LEVEL what
 sound_check() {
   local level
-  level=$(sound_rms_since "$1")
-  awk -v a="$level" -v b="$3" -v op="$2" 'BEGIN { exit !((op == "gt") ? a > b : a < b) }' ||
-    fail "$4: RMS amplitude $level, expected $2 $3"
+  sound_wait "$1" 1
+  level=$(sound_rms_since "$1" $(($1 + second_of_sound)))
+  rms_compares "$level" "$2" "$3" || fail "$4: RMS amplitude $level, expected $2 $3"
   note "$4: RMS amplitude $level"
 }
-
-# Fails unless what plays in the second from now on is sound, after a second for it to settle:
-# expect_sound what
-expect_sound() {
-  sleep 1
-  local mark
-  mark=$(sound_mark)
-  sound_wait "$mark" 1
-  sound_check "$mark" gt 0.01 "$1"
+# After something that changes the sound (a song started, the volume set), the player takes its time
+# to get there on a busy machine: waits (up to 60 s) until a quarter second of sound compares as
+# asked, then checks the second of sound that follows: sound_settles gt|lt LEVEL what
+sound_settles() {
+  local mark level
+  for _ in $(seq 240); do
+    mark=$(sound_mark)
+    sound_wait "$mark" 0.25
+    level=$(sound_rms_since "$mark" $((mark + second_of_sound / 4)))
+    rms_compares "$level" "$1" "$2" && { sound_check "$(sound_mark)" "$1" "$2" "$3"; return; }
+  done
+  fail "$3: the sound never got to RMS amplitude $1 $2 (last $level)"
 }
+
+# Fails unless sound plays, once it has settled (see sound_settles): expect_sound what
+expect_sound() { sound_settles gt 0.01 "$1"; }
 
 # The icon at (x, 22) of the strip dropped on the record of window $1: its package's first song
 # starts (the title matches) and is heard. drop_icon_and_listen ID X TITLE what
@@ -203,6 +234,23 @@ region_difference() {
   # compare prints the count on stderr and exits 1 when the pictures differ, 2 when it cannot compare.
   n=$(compare -metric AE "$WORK/region-a.png" "$WORK/region-b.png" null: 2>&1) || [ $? -eq 1 ] || fail "compare: $n"
   echo "${n%% *}"
+}
+# The player draws the frame of a change some time after its title says so, later on a busy machine:
+# takes screenshots of window $1 (named $2) until the still parts agree with the frame $3, for up to
+# 30 s, then fails as expect_still_parts does.
+wait_still_parts() {
+  local id=$1 name=$2 expected=$3 what=$4 shot region n
+  for _ in $(seq 60); do
+    shot=$(screenshot "$id" "$name")
+    n=0
+    for region in 400x45+0+0 28x18+309+187 50x100+350+60; do
+      n=$(region_difference "$shot" "$expected" "$region")
+      [ "$n" = 0 ] || break
+    done
+    [ "$n" = 0 ] && return 0
+    sleep 0.5
+  done
+  expect_still_parts "$shot" "$expected" "$what"
 }
 # Fails unless the screenshot and the frame that znk preview draws agree on the parts of the scene
 # that do not move: the strip, the knob and the deck right of the tonearm.

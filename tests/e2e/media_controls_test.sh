@@ -21,14 +21,13 @@ ctl() { timeout 10 playerctl -p zunk "$@" 2>/dev/null; }
 wait_ctl() {
   local want=$1 got=
   shift
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     got=$(ctl "$@" || true)
     [ "$got" = "$want" ] && return 0
     sleep 0.1
   done
   fail "playerctl $* says '$got', expected '$want'"
 }
-level_over() { sleep 0.5; local mark; mark=$(sound_mark); sleep "${2:-1}"; sound_rms_since "$mark"; }
 # The fixture skin's knob: a box of this colour, 4 pixels below its place (its middle rows are a dark
 # line), so its place shows in any screenshot.
 knob_colour=210,180,90
@@ -58,10 +57,12 @@ timeout 60 playerctl -p zunk --follow metadata title >"$WORK/follow-title.txt" 2
 follow_pid=$!
 timeout 60 playerctl -p zunk --follow volume >"$WORK/follow-volume.txt" 2>/dev/null &
 follow_volume_pid=$!
-sleep 1
+# Each follower prints what is current once it listens: only then can it hear a change.
+for _ in $(seq 600); do [ -s "$WORK/follow-title.txt" ] && [ -s "$WORK/follow-volume.txt" ] && break; sleep 0.1; done
+[ -s "$WORK/follow-title.txt" ] && [ -s "$WORK/follow-volume.txt" ] || fail "playerctl --follow printed nothing"
 pointer_drag "$id" 245 110 40 265 12
 wait_title "$id" "^ZUNK! Musicdisk - The big march in space$"
-for _ in $(seq 50); do grep -qx "The big march in space" "$WORK/follow-title.txt" && break; sleep 0.1; done
+for _ in $(seq 600); do grep -qx "The big march in space" "$WORK/follow-title.txt" && break; sleep 0.1; done
 grep -qx "The big march in space" "$WORK/follow-title.txt" ||
   fail "no signal of the new title; playerctl --follow printed: $(tr '\n' '|' <"$WORK/follow-title.txt")"
 
@@ -81,8 +82,7 @@ note "stop ends the song, play starts it again"
 ctl stop
 wait_ctl Stopped status
 [ "$(ctl metadata title)" = "The big march in space" ] || fail "a stopped song lost its name: '$(ctl metadata title)'"
-quiet=$(level_over)
-awk -v a="$quiet" 'BEGIN { exit !(a < 0.001) }' || fail "stopped, but the level is $quiet"
+sound_settles lt 0.001 "stopped"
 ctl play
 wait_ctl Playing status
 wait_title "$id" "^ZUNK! Musicdisk - The big march in space$"
@@ -97,10 +97,11 @@ from_start() {
   [ -n "${1:-}" ] && { ctl volume "$1"; wait_ctl "$2" volume; }
   ctl play
   wait_ctl Playing status
+  # Two seconds of sound, however long a busy machine takes to play them.
   local mark
   mark=$(sound_mark)
-  sleep 2
-  sound_rms_since "$mark"
+  sound_wait "$mark" 2 >&2
+  sound_rms_since "$mark" $((mark + 2 * second_of_sound))
 }
 full=$(from_start)
 before=$(screenshot "$id" volume-full)
@@ -113,13 +114,13 @@ after=$(screenshot "$id" volume-half)
 # 32 of 64 is the knob at y = 241 (the volume is (286 - y) * 0.7111, truncated); it is 18 pixels high.
 [ "$(pixel_at "$after" 323 245)" = "$knob_colour" ] || fail "the knob is not at y 241: $(pixel_at "$after" 323 245)"
 [ "$(pixel_at "$after" 323 200)" != "$knob_colour" ] || fail "the knob is still at the top"
-for _ in $(seq 50); do grep -qx "0.500000" "$WORK/follow-volume.txt" && break; sleep 0.1; done
+for _ in $(seq 600); do grep -qx "0.500000" "$WORK/follow-volume.txt" && break; sleep 0.1; done
 grep -qx "0.500000" "$WORK/follow-volume.txt" || fail "no signal of the volume: $(tr '\n' '|' <"$WORK/follow-volume.txt")"
 
 note "the knob dragged to the bottom: the volume signal says 0"
 pointer_drag "$id" 323 241 323 295 8
 wait_ctl 0.000000 volume
-for _ in $(seq 50); do tail -n 1 "$WORK/follow-volume.txt" | grep -qx "0.000000" && break; sleep 0.1; done
+for _ in $(seq 600); do tail -n 1 "$WORK/follow-volume.txt" | grep -qx "0.000000" && break; sleep 0.1; done
 tail -n 1 "$WORK/follow-volume.txt" | grep -qx "0.000000" || fail "no signal of the knob's drag: $(tr '\n' '|' <"$WORK/follow-volume.txt")"
 ctl volume 1.0
 wait_ctl 1.000000 volume
@@ -153,7 +154,7 @@ second=$(make_folder "$ZUNK_BUILD/fixture-disk" second)
 first_pid=$PLAYER_PID
 start_player "$second"
 second_pid=$PLAYER_PID
-for _ in $(seq 100); do [ "$(playerctl -l 2>/dev/null | grep -c '^zunk')" = 2 ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ "$(playerctl -l 2>/dev/null | grep -c '^zunk')" = 2 ] && break; sleep 0.1; done
 players=$(playerctl -l 2>/dev/null | sort | tr '\n' ' ')
 [[ "$players" =~ ^zunk\ zunk\.instance$second_pid\ $ ]] || fail "players on the bus: $players"
 quit_player() {
@@ -161,14 +162,14 @@ quit_player() {
 }
 quit_player "org.mpris.MediaPlayer2.zunk.instance$second_pid"
 PLAYER_PID=$second_pid
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "the second player's exit status $EXIT_STATUS after Quit"
 PLAYER_PID=$first_pid
 
 note "quit through the bus ends the first player cleanly"
 kill "$follow_pid" "$follow_volume_pid" 2>/dev/null || true
 quit_player org.mpris.MediaPlayer2.zunk
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Quit"
 [ ! -e "$folder/temp.mod" ] || fail "temp.mod left behind"
 grep -q '^zunk:' "$WORK/player.err" && fail "the player said: $(cat "$WORK/player.err")"
@@ -177,10 +178,9 @@ note "without a session bus the player plays, and says nothing of it"
 DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-such-bus start_player "$folder"
 id=$(wait_window zunk) || fail "no window without a bus"
 wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
-level=$(level_over)
-awk -v a="$level" 'BEGIN { exit !(a > 0.01) }' || fail "without a bus the level is $level"
+expect_sound "without a bus"
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS without a bus"
 grep -q '^zunk:' "$WORK/player.err" && fail "without a bus the player said: $(cat "$WORK/player.err")"
 
@@ -189,10 +189,9 @@ note "with a bus named that does not answer: one line, and the player plays"
 DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/dead-bus start_player "$folder"
 id=$(wait_window zunk) || fail "no window with a dead bus"
 wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
-level=$(level_over)
-awk -v a="$level" 'BEGIN { exit !(a > 0.01) }' || fail "with a dead bus the level is $level"
+expect_sound "with a dead bus"
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS with a dead bus"
 [ "$(grep -c '^zunk:' "$WORK/player.err")" = 1 ] || fail "with a dead bus the player said: $(cat "$WORK/player.err")"
 note "it said: $(cat "$WORK/player.err")"

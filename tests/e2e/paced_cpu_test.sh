@@ -44,7 +44,7 @@ sleep 0.5
 expect_cpu_under_bound "minimised, a SID tune playing"
 
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 stats=$(grep -o 'paced (.*' "$WORK/player.err") || fail "no loop statistics: $(cat "$WORK/player.err")"
 note "$stats"

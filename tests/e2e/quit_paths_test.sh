@@ -19,7 +19,7 @@ for way in SIGHUP SIGQUIT SIGTERM "X server killed"; do
     SIG*) kill -s "${way#SIG}" "$PLAYER_PID" ;;
     *) kill "$XVFB_PID"; XVFB_PID= expected=1 ;;
   esac
-  wait_exit 20
+  wait_exit
   [ "$EXIT_STATUS" = "$expected" ] || fail "$way: exit status $EXIT_STATUS, expected $expected"
   [ ! -e "$folder/temp.mod" ] || fail "$way: temp.mod is left behind"
   note "$way: status $EXIT_STATUS, temp.mod gone; said: $(tr '\n' ' ' <"$WORK/player.err")"

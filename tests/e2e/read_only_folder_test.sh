@@ -46,7 +46,7 @@ drop_icon_and_listen "$id" 87 "^ZUNK! Musicdisk - SID$" "the SID tune"
 
 note "closing ends the player with status 0; the folder is as it was"
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 [ "$(grep -c '^zunk:' "$WORK/player.err")" = 1 ] || fail "more said on stderr: $(cat "$WORK/player.err")"
 [ "$(cd "$folder" && sha256sum * | sort)" = "$before" ] || fail "the folder changed: $(ls "$folder")"

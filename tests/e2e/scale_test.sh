@@ -57,27 +57,35 @@ icon=$(head -c 200 "$WORK/icon.txt")
 note "at scale 2 a drag at doubled coordinates opens the SID package, as (87, 22) to (116, 172) does at 1"
 pointer_drag "$id" 174 44 232 344
 wait_title "$id" "^ZUNK! Musicdisk - SID$"
-sleep 0.5
-shot=$(screenshot "$id" scale-2)
+"$ZUNK_BUILD/tools/znk/znk" preview --force "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
+# The frame with the package open comes some time after the title, later on a busy machine.
+for _ in $(seq 60); do
+  shot=$(screenshot "$id" scale-2)
+  convert "$shot" -sample 50% "$WORK/shrunk.png"
+  [ "$(region_difference "$WORK/shrunk.png" "$ARTIFACTS/expected-sid-open.png" 400x45+0+0)" = 0 ] && break
+  sleep 0.5
+done
 [ "$(identify -format %wx%h "$shot")" = 800x600 ] || fail "screenshot is $(identify -format %wx%h "$shot")"
 
 note "the scale-2 picture is the scale-1 frame with each pixel a 2 x 2 block"
-convert "$shot" -sample 50% "$WORK/shrunk.png"
 convert "$WORK/shrunk.png" -sample 200% "$WORK/grown.png"
 n=$(region_difference "$shot" "$WORK/grown.png" 800x600+0+0)
 [ "$n" = 0 ] || fail "$n pixels of the scale-2 picture are not part of a uniform 2 x 2 block"
-"$ZUNK_BUILD/tools/znk/znk" preview --force "$folder" "$ARTIFACTS/expected-sid-open.png" --open 1 >/dev/null
 expect_still_parts "$WORK/shrunk.png" "$ARTIFACTS/expected-sid-open.png" "the scale-2 picture shrunk by 2"
 
 note "the knob at doubled coordinates sets the volume as at scale 1"
 pointer_drag "$id" 646 394 646 590 8
-sleep 0.3
-shot=$(screenshot "$id" knob-down)
-convert "$shot" -sample 50% "$WORK/knob-down.png"
 "$ZUNK_BUILD/tools/znk/znk" preview --force "$folder" "$ARTIFACTS/expected-knob.png" --open 1 >/dev/null
+# Waits (up to 30 s) for the frame that shows the knob moved.
+for _ in $(seq 60); do
+  shot=$(screenshot "$id" knob-down)
+  convert "$shot" -sample 50% "$WORK/knob-down.png"
+  [ "$(region_difference "$WORK/knob-down.png" "$ARTIFACTS/expected-knob.png" 28x18+309+187)" != 0 ] && break
+  sleep 0.5
+done
 [ "$(region_difference "$WORK/knob-down.png" "$ARTIFACTS/expected-knob.png" 28x18+309+187)" != 0 ] ||
   fail "the knob is still at the top after a drag to the bottom"
 close_window "$id"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 echo "PASS"

@@ -17,41 +17,70 @@ start_asking() {
   (cd "$folder" && exec env -u ZUNK_SOUND_SETUP "$ZUNK" "$@" >"$WORK/player.out" 2>"$WORK/player.err") &
   PLAYER_PID=$!
   local id=
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     id=$(xwininfo -root -tree 2>/dev/null | awk '/"ZUNK! Sound Setup"/ {print $1; exit}' || true)
     [ -n "$id" ] && break
     kill -0 "$PLAYER_PID" 2>/dev/null || fail "the player ended without a dialog: $(cat "$WORK/player.err")"
     sleep 0.1
   done
   [ -n "$id" ] || fail "no set-up dialog appeared"
-  sleep 0.3
   DIALOG=$id
 }
+# Whether the dialog is still shown (grep -q on the pipe would end xwininfo early: a failure under
+# pipefail).
+dialog_shown() {
+  local tree
+  tree=$(xwininfo -root -tree 2>/dev/null || true)
+  grep -q "^ *$DIALOG " <<<"$tree"
+}
+# The box takes the pointer and keys once it has the focus, which a busy machine gives it late: the
+# answer is given again until the box is gone, for up to a minute.
+answer_dialog() {
+  for _ in $(seq 30); do
+    dialog_shown || return 0
+    "$@"
+    for _ in $(seq 20); do dialog_shown || return 0; sleep 0.1; done
+  done
+  fail "the set-up dialog took no answer"
+}
 # The dialog's buttons share its width equally; the one in the middle of three is the second.
-click_middle_button() {
+click_middle_button() { answer_dialog click_middle_button_once; }
+click_middle_button_once() {
   local width height
   eval "$(xwininfo -id "$DIALOG" | awk '/Width:/ {print "width=" $2} /Height:/ {print "height=" $2}')"
   xdotool mousemove --window "$DIALOG" $((width / 2)) $((height - 42))
   sleep 0.2
   xdotool click 1
 }
-press_return() {
+press_return() { answer_dialog press_return_once; }
+press_return_once() {
   xdotool windowfocus "$DIALOG" 2>/dev/null || true
-  xdotool key Return
+  xdotool key Return 2>/dev/null || true
 }
 key() { xdotool key --delay 40 "$@"; sleep 0.2; }
 quit_with_q() {
   xdotool windowactivate --sync "$1" 2>/dev/null || wmctrl -i -a "$1"
   key q
-  wait_exit 10
+  wait_exit
   [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
 }
 # Whether SDL's disk driver plays: its file grows only while the device is open.
 played_bytes() { sleep 1; stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
+# Waits (up to 60 s) for the device to write; fails with WHAT if it never does.
+expect_played() {
+  for _ in $(seq 600); do [ "$(stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0)" -gt 0 ] && return 0; sleep 0.1; done
+  fail "$1"
+}
+# The frame that shows the knob comes some time after the title: photographed until it does, for up
+# to 30 s.
 knob_at() {
   local shot
-  shot=$(screenshot "$1" "knob-$2")
-  [ "$(pixel_at "$shot" 323 $(($2 + 4)))" = "$knob_colour" ] || fail "the knob is not at y $2"
+  for _ in $(seq 60); do
+    shot=$(screenshot "$1" "knob-$2")
+    [ "$(pixel_at "$shot" 323 $(($2 + 4)))" = "$knob_colour" ] && return 0
+    sleep 0.5
+  done
+  fail "the knob is not at y $2"
 }
 
 note "the first run: no file; the dialog offers the device first; No sound is chosen, the volume turned down"
@@ -87,7 +116,7 @@ start_asking --no-config
 press_return
 id=$(wait_window zunk) || fail "no window with --no-config"
 wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
-[ "$(played_bytes)" -gt 0 ] || fail "with --no-config Return did not take the device"
+expect_played "with --no-config Return did not take the device"
 knob_at "$id" 196
 quit_with_q "$id"
 cmp -s "$CONF" "$WORK/conf-before" || fail "--no-config changed the file: $(cat "$CONF")"

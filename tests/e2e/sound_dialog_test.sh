@@ -14,7 +14,7 @@ start_probe() {
 
 wait_dialog() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     # The box names itself in UTF-8 only, which xdotool's search does not read.
     id=$(xwininfo -root -tree 2>/dev/null | awk '/"ZUNK! Sound Setup"/ {print $1; exit}' || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
@@ -29,10 +29,14 @@ answer() {
   start_probe
   id=$(wait_dialog)
   note "dialog $id; pressing $key"
-  sleep 0.3
-  xdotool windowfocus "$id" 2>/dev/null || true
-  xdotool key "$key"
-  wait_exit 10
+  # The box takes keys once it has the focus, which a busy machine gives it late: the key is pressed
+  # again until the probe ends, for up to a minute.
+  for _ in $(seq 30); do
+    xdotool windowfocus "$id" 2>/dev/null || true
+    xdotool key "$key" 2>/dev/null || true
+    for _ in $(seq 20); do kill -0 "$PLAYER_PID" 2>/dev/null || break 2; sleep 0.1; done
+  done
+  wait_exit
   [ "$EXIT_STATUS" -eq 0 ] || fail "the probe ended with status $EXIT_STATUS"
   local got
   got=$(cat "$WORK/probe.out")
@@ -44,9 +48,7 @@ start_display nowm
 answer Escape "configured=0"
 answer Return "configured=1 driver=device rate=44100"
 
-openbox --sm-disable >/dev/null 2>&1 &
-WM_PID=$!
-sleep 0.5
+start_wm
 answer Escape "configured=0"
 answer Return "configured=1 driver=device rate=44100"
 echo PASS

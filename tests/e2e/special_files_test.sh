@@ -17,7 +17,7 @@ play_and_close() {
   wait_title "$id" "$title"
   "${AFTER_START:-true}"
   close_window "$id"
-  wait_exit 10
+  wait_exit
   [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
   said=$(cat "$WORK/player.err")
   [ "$(grep -c . <<<"$said")" = 1 ] || fail "expected one line on stderr, got: $said"

@@ -31,13 +31,13 @@ unset SDL_DISKAUDIODELAY
 folder=$(make_folder "$ZUNK_BUILD/fixture-disk")
 (cd "$folder" && exec env SDL_DISKAUDIOFILE="$WORK/first.raw" "$ZUNK" 2>"$WORK/first.err") & first=$!
 PLAYER_PID=$first
-id1=$(for _ in $(seq 200); do xdotool search --onlyvisible --pid $first 2>/dev/null | head -n 1 && break; sleep 0.1; done)
+id1=$(for _ in $(seq 600); do xdotool search --onlyvisible --pid $first 2>/dev/null | head -n 1 && break; sleep 0.1; done)
 [ -n "$id1" ] || fail "no window of the first player"
 wait_title "$id1" "^ZUNK! Musicdisk - .+$"
 [ -f "$folder/temp.mod" ] || fail "the first player has no temp.mod"
 inode=$(stat -c %i "$folder/temp.mod")
 (cd "$folder" && exec env SDL_DISKAUDIOFILE="$WORK/second.raw" "$ZUNK" 2>"$WORK/second.err") & second=$!
-id2=$(for _ in $(seq 200); do xdotool search --onlyvisible --pid $second 2>/dev/null | head -n 1 && break; sleep 0.1; done)
+id2=$(for _ in $(seq 600); do xdotool search --onlyvisible --pid $second 2>/dev/null | head -n 1 && break; sleep 0.1; done)
 [ -n "$id2" ] || { kill $second; fail "no window of the second player"; }
 wait_title "$id2" "^ZUNK! Musicdisk - .+$"
 said=$(grep '^zunk:' "$WORK/second.err" || true)
@@ -45,24 +45,23 @@ note "the second said: $said"
 [ "$(grep -c . <<<"$said")" = 1 ] || fail "expected one line from the second player, got: $said"
 grep -q "temp.mod: another player running in this folder has it, and it is left as it is; modules play from private copies in $runtime" <<<"$said" ||
   fail "the second player's line does not say why"
-sleep 1
 for who in first second; do
   SDL_DISKAUDIOFILE="$WORK/$who.raw"
-  mark=$(sound_mark); sleep 1; sound_check "$mark" gt 0.01 "the $who player's module"
+  sound_settles gt 0.01 "the $who player's module"
 done
 
 note "the second player ends: the first's temp.mod stays"
 wmctrl -i -c "$id2"
-for _ in $(seq 100); do kill -0 $second 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 600); do kill -0 $second 2>/dev/null || break; sleep 0.1; done
 wait $second && status=0 || status=$?
 [ "$status" = 0 ] || fail "the second player ended with $status"
 [ "$(stat -c %i "$folder/temp.mod" 2>/dev/null)" = "$inode" ] || fail "the first player's temp.mod is gone or replaced"
 SDL_DISKAUDIOFILE="$WORK/first.raw"
-mark=$(sound_mark); sleep 1; sound_check "$mark" gt 0.01 "the first player's module, still"
+sound_check "$(sound_mark)" gt 0.01 "the first player's module, still"
 
 note "the first player ends: temp.mod is gone, and no private copy is left"
 close_window "$id1"
-wait_exit 10
+wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "the first player ended with $EXIT_STATUS"
 [ ! -e "$folder/temp.mod" ] || fail "temp.mod is left behind"
 [ -z "$(copies)" ] || fail "private copies are left: $(copies)"

@@ -15,13 +15,13 @@ WIDTH=$(awk '/Width:/ {print $2}' <<<"$geometry"); HEIGHT=$(awk '/Height:/ {prin
 [ "$WIDTH" = 400 ] && [ "$HEIGHT" = 300 ] || fail "client area is ${WIDTH}x$HEIGHT"
 [ "$X" = 312 ] && [ "$Y" = 234 ] || fail "client area at $X,$Y, not 312,234"
 full=$(window_title "$id")
-sleep 1
 screenshot "$id" running >/dev/null
 
 note "minimised, the title scrolls; restored, it comes back whole"
 xdotool windowminimize "$id"
 seen=()
-for _ in $(seq 30); do
+# The title steps every 200 ms; a busy machine may take far longer to show three of them.
+for _ in $(seq 300); do
   t=$(window_title "$id")
   [ "$t" != "$full" ] && [[ " ${seen[*]-} " != *" $t "* ]] && seen+=("$t")
   [ ${#seen[@]} -ge 3 ] && break
@@ -30,7 +30,7 @@ done
 [ ${#seen[@]} -ge 3 ] || fail "the title did not scroll while minimised (saw: ${seen[*]-})"
 for t in "${seen[@]}"; do [ ${#t} -le 30 ] || fail "scrolled title longer than 30: '$t'"; done
 xdotool windowactivate "$id" 2>/dev/null || wmctrl -i -a "$id"
-sleep 0.5
+wait_title "$id" "^$full$" 30
 restored=$(window_title "$id")
 for t in "${seen[@]}"; do
   [[ "$restored $restored" == *"$t"* ]] || fail "restored title '$restored' is not what scrolled ('$t')"
@@ -41,7 +41,7 @@ sleep 0.5
 note "closing the window ends the player with status 0 and removes temp.mod"
 touch "$folder/temp.mod"
 close_window "$id"
-wait_exit 10; status=$EXIT_STATUS
+wait_exit; status=$EXIT_STATUS
 [ "$status" = 0 ] || fail "exit status $status"
 [ ! -e "$folder/temp.mod" ] || fail "temp.mod left behind"
 
@@ -49,7 +49,7 @@ note "with no package file the player ends by itself with status 0"
 empty=$(make_folder "" empty)
 cp "$ZUNK_BUILD/fixture-disk/system.dat" "$empty/"
 start_player "$empty"
-wait_exit 10; status=$EXIT_STATUS
+wait_exit; status=$EXIT_STATUS
 [ "$status" = 0 ] || fail "exit status $status without packages"
 
 note "without a display it says so and ends with status 0"

@@ -81,6 +81,15 @@ TEST_P(WhileADriverMixes, FeedingAndSwitchingModulesKeepPlaying) {
     if (song % 2 == 0) MIDASstopModule(play);  // every other module is freed while it plays
     ASSERT_TRUE(MIDASfreeModule(module));
   }
+  // The driver's thread runs at its own pace, which a busy machine slows: the last stream is left to
+  // it until it has taken some of it, with a generous timeout.
+  for (const auto end = Clock::now() + std::chrono::seconds(120);
+       (drained == 0 || soundCounters().framesMixed == framesBefore) && Clock::now() < end;) {
+    const unsigned before = MIDASgetStreamBytesBuffered(stream);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    const unsigned after = MIDASgetStreamBytesBuffered(stream);
+    if (after < before) drained += before - after;
+  }
   EXPECT_GT(fed, 16384u);
   EXPECT_GT(drained, 0u) << "the driver's thread took samples from the stream";
   EXPECT_GT(soundCounters().framesMixed, framesBefore) << "the driver mixed on through the switching";
