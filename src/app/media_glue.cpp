@@ -81,6 +81,16 @@ void describe(MediaNowPlaying* now) {
 
 void commandFromBus(MediaCommand command, double volume) { runMediaCommand(command, volume); }
 
+// The bus's socket as the window layer watches it, so a request wakes a waiting loop; -1 for none.
+int watchedDescriptor = -1;
+
+void watchBus() {
+  const int descriptor = started ? mediaControlsWaitDescriptor(nullptr) : -1;
+  if (descriptor == watchedDescriptor) return;
+  windowWakeWhenReadable(descriptor);
+  watchedDescriptor = descriptor;
+}
+
 }  // namespace
 
 void latin1ToUtf8(const char* text, char* out, int size) {
@@ -138,6 +148,7 @@ void mediaGluePass() {
     mediaControlsDispatch();
     dispatching = false;
   }
+  watchBus();  // the bus may have gone away in the dispatch
   const Told now{player.currentPackage, player.currentSong, player.volume, playSerial(), playing()};
   if (now.package == told.package && now.song == told.song && now.volume == told.volume &&
       now.playSerial == told.playSerial && now.playing == told.playing)
@@ -149,6 +160,7 @@ void mediaGluePass() {
 }
 
 void mediaGlueStop() {
-  if (started) mediaControlsClose();
   started = false;
+  watchBus();
+  mediaControlsClose();
 }

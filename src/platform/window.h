@@ -133,6 +133,12 @@ bool windowPeekMessage(WindowMessage* message);
 // backend driven by someone else's frame callback (a browser's) returns at once.
 bool windowWaitMessage(std::uint32_t milliseconds);
 
+// Makes a wait end when `descriptor` (a socket or pipe of the platform's) has something to read, as
+// a message would: the paced loop then serves it at once instead of at its next deadline. One
+// descriptor at a time; -1 stops watching. The SDL backend watches it from a thread of its own on
+// POSIX systems and does nothing elsewhere; the other backends do nothing.
+void windowWakeWhenReadable(int descriptor);
+
 // The refresh rate of the display that shows the window, in Hz; 0 when it is not known.
 std::int32_t windowRefreshRate(WindowHandle window);
 

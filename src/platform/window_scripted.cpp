@@ -138,6 +138,8 @@ bool windowPeekMessage(WindowMessage* message) {
   return true;
 }
 
+void windowWakeWhenReadable(int) {}
+
 bool windowWaitMessage(std::uint32_t milliseconds) {
   ScriptedState& s = scripted();
   ++s.waits;

@@ -11,6 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#ifndef _WIN32
+#include <poll.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 #include "platform/display_scale.h"
 #include "platform/frame_scale.h"
@@ -290,6 +298,84 @@ bool windowPeekMessage(WindowMessage* message) {
   }
 }
 
+#ifndef _WIN32
+namespace {
+
+// The watched descriptor's thread: each time a wait arms it, it polls the descriptor (and a pipe that
+// stops it) and, once the descriptor is readable, pushes an event of its own that ends the wait.
+// Arming per wait keeps a descriptor left readable from waking the loop again and again.
+struct DescriptorWatch {
+  std::thread thread;
+  std::mutex lock;
+  std::condition_variable armedOrStopped;
+  bool armed = false, stopping = false;
+  int descriptor = -1;
+  int stopPipe[2] = {-1, -1};
+  Uint32 wakeEvent = static_cast<Uint32>(-1);
+};
+// Never destroyed: the process may end through exit() with the thread still watching.
+DescriptorWatch& watch = *new DescriptorWatch;
+
+void watchDescriptor() {
+  std::unique_lock<std::mutex> held(watch.lock);
+  for (;;) {
+    watch.armedOrStopped.wait(held, [] { return watch.armed || watch.stopping; });
+    if (watch.stopping) return;
+    pollfd descriptors[2] = {{watch.descriptor, POLLIN, 0}, {watch.stopPipe[0], POLLIN, 0}};
+    held.unlock();
+    const int ready = poll(descriptors, 2, -1);
+    held.lock();
+    if (watch.stopping) return;
+    if (ready > 0 && descriptors[0].revents != 0) {
+      watch.armed = false;
+      SDL_Event wake{};
+      wake.type = watch.wakeEvent;
+      SDL_PushEvent(&wake);
+    }
+  }
+}
+
+void stopWatching() {
+  if (!watch.thread.joinable()) return;
+  {
+    std::lock_guard<std::mutex> held(watch.lock);
+    watch.stopping = true;
+  }
+  watch.armedOrStopped.notify_one();
+  const char stop = 0;
+  if (write(watch.stopPipe[1], &stop, 1) < 0) {
+  }  // the pipe cannot be full: one byte, once
+  watch.thread.join();
+  close(watch.stopPipe[0]);
+  close(watch.stopPipe[1]);
+  watch.stopPipe[0] = watch.stopPipe[1] = watch.descriptor = -1;
+}
+
+void armWatch() {
+  if (!watch.thread.joinable()) return;
+  {
+    std::lock_guard<std::mutex> held(watch.lock);
+    watch.armed = true;
+  }
+  watch.armedOrStopped.notify_one();
+}
+
+}  // namespace
+
+void windowWakeWhenReadable(int descriptor) {
+  stopWatching();
+  if (descriptor < 0) return;
+  if (watch.wakeEvent == static_cast<Uint32>(-1)) watch.wakeEvent = SDL_RegisterEvents(1);
+  if (watch.wakeEvent == static_cast<Uint32>(-1) || pipe(watch.stopPipe) != 0) return;
+  watch.descriptor = descriptor;
+  watch.armed = watch.stopping = false;
+  watch.thread = std::thread(watchDescriptor);
+}
+#else
+void windowWakeWhenReadable(int) {}
+void armWatch() {}
+#endif
+
 bool windowWaitMessage(std::uint32_t milliseconds) {
   // Taking the signal clears it, so it is acted on here as in windowPeekMessage: the window closes.
   if (quitSignalCaught()) destroyWindow();
@@ -297,6 +383,7 @@ bool windowWaitMessage(std::uint32_t milliseconds) {
   // A null event leaves what arrives in SDL's queue, for the next peek to translate in order. A
   // quit signal taken by another thread is seen when the wait ends, at most one wait later.
   const int timeout = milliseconds > 1000000u ? 1000000 : static_cast<int>(milliseconds);
+  armWatch();
   return SDL_WaitEventTimeout(nullptr, timeout) == 1;
 }
 

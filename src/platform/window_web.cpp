@@ -164,6 +164,8 @@ bool windowPeekMessage(WindowMessage* message) {
 }
 
 // The browser's frame callback is the wait: a pass never waits here.
+void windowWakeWhenReadable(int) {}
+
 bool windowWaitMessage(std::uint32_t) { return quitPosted || queueCount > 0; }
 
 // The browser paces the frame callback at the display's rate, which the page is not told.
