@@ -10,7 +10,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 set(tests_dir ${PROJECT_SOURCE_DIR}/tests)
 file(GLOB support_sources CONFIGURE_DEPENDS ${tests_dir}/support/*.cpp)
-list(FILTER support_sources EXCLUDE REGEX "support/(png_dump|run_program)\\.cpp$")
+list(FILTER support_sources EXCLUDE REGEX "support/(png_dump|run_program|[a-z_]*_windows)\\.cpp$")
 add_library(zunk_test_support STATIC ${support_sources} ${CMAKE_CURRENT_LIST_DIR}/png_dump_none.cpp)
 target_include_directories(zunk_test_support PUBLIC ${tests_dir})
 target_link_libraries(zunk_test_support PUBLIC zunk_core GTest::gtest PRIVATE PkgConfig::OPENMPT)
