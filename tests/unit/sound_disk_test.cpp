@@ -24,6 +24,11 @@ class DiskDevice : public ::testing::Test {
   std::string file = folder.path() + "/played.raw";
 
   void SetUp() override {
+#ifdef _WIN32
+    // Under wine the disk driver's file shows nothing to a reader until the device closes, so these
+    // checks, which read it while it plays, cannot run there; the e2e play test hears the device.
+    GTEST_SKIP() << "the disk driver's file is read only after the device closes under wine";
+#endif
     soundReset();
     setEnvironment("SDL_AUDIODRIVER", "disk");
     setEnvironment("SDL_DISKAUDIOFILE", file.c_str());
