@@ -54,37 +54,6 @@ bool settingsFilePath(char* path, std::int32_t size) {
   return std::snprintf(path, static_cast<std::size_t>(size), "%s/%s/%s", home, folderName, fileName) < size;
 }
 
-std::int32_t settingsFileRead(char* text, const char** why) {
-  if (why) *why = nullptr;
-  text[0] = '\0';
-  char path[PATH_MAX];
-  if (!settingsFilePath(path, sizeof path)) return 0;
-  FileIdentity identity;
-  if (!fileIdentity(path, identity)) return 0;  // no file yet: the defaults, and nothing to say
-  // Opened without waiting: a FIFO in its place is refused, not waited on.
-  InputFile file;
-  if (!inputFileOpen(path, file, why)) return -1;
-  std::int64_t length = -1;
-  if (file.size > settingsFileLimit) {
-    failure(why, "larger than a settings file can be");
-  } else {
-    // The size is only what it was a moment ago: the read stops one byte past the limit, whatever comes.
-    length = inputFileRead(file, 0, text, settingsFileLimit + 1);
-    if (length < 0) failure(why, std::strerror(errno));
-    if (length > settingsFileLimit) {
-      failure(why, "larger than a settings file can be");
-      length = -1;
-    }
-  }
-  inputFileClose(file);
-  if (length < 0) {
-    text[0] = '\0';
-    return -1;
-  }
-  text[length] = '\0';
-  return static_cast<std::int32_t>(length);
-}
-
 bool settingsFileWrite(const char* text, std::int32_t length, const char** why) {
   if (why) *why = nullptr;
   char home[PATH_MAX], folder[PATH_MAX], path[PATH_MAX];
