@@ -44,15 +44,16 @@ async function playedByThePage(query) {
 }
 
 // The output plays silence until the song starts; from there on every sample is znk's. Both render
-// the module 1024 frames at a time (libopenmpt's samples depend on how its reads are split).
-function assertSameSound(samples, expected, what) {
+// the module 1024 frames at a time (libopenmpt's samples depend on how its reads are split). Says
+// how they differ, or '' when they do not.
+function soundDifference(samples, expected) {
   const start = firstSound(samples), expectedStart = firstSound(expected.samples);
   const heard = samples.subarray(start);
-  assert.ok(heard.length > 3 * expected.rate * 2, `${what}: only ${heard.length / 2} frames of sound in 4 seconds`);
+  if (heard.length <= 3 * expected.rate * 2) return `only ${heard.length / 2} frames of sound in 4 seconds`;
   const want = expected.samples.subarray(expectedStart, expectedStart + heard.length);
   let off = 0, first = -1;
   heard.forEach((s, i) => { if (s !== want[i]) { ++off; if (first < 0) first = i; } });
-  assert.equal(off, 0, `${what}: ${off} of ${heard.length} samples differ from znk wav, the first at ${first}`);
+  return off ? `${off} of ${heard.length} samples differ from znk wav, the first at ${first}` : '';
 }
 
 test('the overlay asks first; its output button starts the sound, which equals znk wav of the first module', async () => {
@@ -66,7 +67,7 @@ test('the overlay asks first; its output button starts the sound, which equals z
   const samples = await captured(page);
   assert.equal(await page.evaluate(() => ZunkPage.audioRate()), expected.rate);
   assert.equal(await page.title(), expected.title);
-  assertSameSound(samples, expected, 'MOD');
+  assert.equal(soundDifference(samples, expected), '');
 });
 
 test('S3M, XM and IT modules sound as znk wav renders them, to the last bit', async () => {
@@ -75,14 +76,16 @@ test('S3M, XM and IT modules sound as znk wav renders them, to the last bit', as
     { format: 'XM', packageName: '1-tracker-classics.znk', song: 2 },
     { format: 'IT', packageName: '3-deep-cuts.znk', song: 4 },
   ];
+  const differences = {};
   for (const { format, packageName, song } of cases) {
     const packageFile = diskOfSong(format.toLowerCase(), packageName, song);
     const expected = wavOf(packageFile, 0, 6);
     const { page, samples } = await playedByThePage(`?capture=4&disk=${format.toLowerCase()}/`);
     assert.equal(await page.title(), expected.title, format);
-    assertSameSound(samples, expected, format);
+    differences[format] = soundDifference(samples, expected);
     await page.close();
   }
+  assert.deepEqual(differences, { S3M: '', XM: '', IT: '' });
 });
 
 test('an icon dragged onto the record plays its package: the SID title and its sound', async () => {
