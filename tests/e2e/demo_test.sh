@@ -31,35 +31,46 @@ preview() { "$ZNK" preview --force "$preview_folder" "$WORK/$1.png" "${@:2}" >/d
 preview preview --tick 0
 # What moves by the time of a screenshot: the record (radius 115, with a pixel to spare for its edge)
 # and every pixel the arm changes from the preview, at either end of its sway (157 and 471 ms) and
-# at each second of the song played until then: a module's position moves the arm on. The song has
-# played no longer than the player has run, plus a second the device may have mixed ahead. A pixel
-# more covers the arm's angles between those drawn.
+# at each second of the song up to a reach: a module's position moves the arm on. Three pixels more
+# cover the angles between those drawn, at which the arm's texels fall on other pixels.
 convert -size 400x300 xc:black -fill white -draw "circle 116,172 116,288" "$WORK/reach.png"
 reach=-1
-reach_to() {
-  while [ "$reach" -lt "$1" ]; do
-    reach=$((reach + 1))
-    for sway in 157 471; do
-      preview arm --tick "$sway" --played $((reach * 1000))
-      compare -fuzz 0 -metric AE -compose src -highlight-color white -lowlight-color black \
-        "$WORK/arm.png" "$WORK/preview.png" "$WORK/arm-moved.png" 2>/dev/null || true
-      convert "$WORK/reach.png" "$WORK/arm-moved.png" -compose lighten -composite "$WORK/reach.png"
-    done
+widen_reach() {
+  reach=$((reach + 1))
+  for sway in 157 471; do
+    preview arm --tick "$sway" --played $((reach * 1000))
+    compare -fuzz 0 -metric AE -compose src -highlight-color white -lowlight-color black \
+      "$WORK/arm.png" "$WORK/preview.png" "$WORK/arm-moved.png" 2>/dev/null || true
+    convert "$WORK/reach.png" "$WORK/arm-moved.png" -compose lighten -composite "$WORK/reach.png"
   done
-  convert "$WORK/reach.png" -morphology Dilate Disk:1 -colorspace gray "$WORK/moving.png"
+  convert "$WORK/reach.png" -morphology Dilate Disk:3 -colorspace gray "$WORK/moving.png"
 }
+widen_reach
 white_in() { convert "$1" -crop "$2" +repage -format '%[fx:round(mean*w*h)]' info:; }
-
-# The player draws its first frame some time after it names the song, later on a busy machine: the
-# window is photographed until its still parts are the preview's, for up to 30 s.
-for _ in $(seq 60); do
-  shot=$(screenshot "$id" started)
-  reach_to $(( ($(now_ms) - started + 999) / 1000 + 1 ))
+# How many pixels of the shot outside what moves differ from the preview.
+differing_where_still() {
   compare -fuzz 0 -metric AE -compose src -highlight-color white -lowlight-color black \
-    "$shot" "$WORK/preview.png" "$WORK/differs.png" 2>/dev/null || true
+    "$1" "$WORK/preview.png" "$WORK/differs.png" 2>/dev/null || true
   convert "$WORK/differs.png" \( "$WORK/moving.png" -negate \) -compose multiply -composite -colorspace gray \
     "$WORK/differs-where-still.png"
-  differing=$(white_in "$WORK/differs-where-still.png" 400x300+0+0)
+  white_in "$WORK/differs-where-still.png" 400x300+0+0
+}
+
+# The player draws its first frame some time after it names the song, later on a busy machine: the
+# window is photographed until its still parts are the preview's, for up to 30 s. Until the strip,
+# which never moves, is the preview's, the window shows no frame yet. A shot is compared with the
+# arm at the song's start first; only where it differs is the arm allowed on, a second of the song
+# at a time, up to as long as the player has run (plus a second its device may have mixed ahead).
+differing="all the strip's"
+for _ in $(seq 60); do
+  shot=$(screenshot "$id" started)
+  ran=$(( ($(now_ms) - started + 999) / 1000 + 1 ))
+  [ "$(region_difference "$shot" "$WORK/preview.png" 400x45+0+0)" = 0 ] || { sleep 0.5; continue; }
+  differing=$(differing_where_still "$shot")
+  while [ "$differing" != 0 ] && [ "$reach" -lt "$ran" ]; do
+    widen_reach
+    differing=$(differing_where_still "$shot")
+  done
   [ "$differing" = 0 ] && break
   sleep 0.5
 done
