@@ -155,10 +155,10 @@ TEST_F(ZnkPreview, PlayedMovesTheArmAsTheModulePlays) {
   PlayerOptions options;
   options.sound = SoundStart::Offline;
   startUp(options);
-  static std::int16_t block[1024 * 2];
-  for (int done = 0; done < 9 * player.mixRate; done += 1024) {
+  static std::int16_t block[soundPeriodFrames * 2];
+  for (int done = 0; done < 9 * player.mixRate; done += soundPeriodFrames) {
     pumpSidStream();
-    soundRenderOffline(block, std::min(1024, 9 * player.mixRate - done));
+    soundRenderOffline(block, std::min(soundPeriodFrames, 9 * player.mixRate - done));
   }
   runPass();
   const std::vector<std::uint32_t> composed = scriptedLastFrame();

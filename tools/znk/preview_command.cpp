@@ -99,7 +99,7 @@ bool diskFiles(const std::string& disk, std::vector<PlayerFile>& files, std::str
 // The song plays on for `milliseconds` at the mixing rate: the offline mixer is pulled as a device
 // would pull it, and a SID song's stream is fed as the main loop feeds it.
 void playOn(long long milliseconds) {
-  constexpr int blockFrames = 1024;
+  constexpr int blockFrames = soundPeriodFrames;  // what the player's drivers render at a time
   static std::int16_t block[blockFrames * 2];
   const long long frames = milliseconds * player.mixRate / 1000;
   for (long long done = 0; done < frames; done += blockFrames) {
