@@ -220,6 +220,14 @@ TEST_F(Faults, SomeoneElsesTempModIsLeftAloneAndModulesPlay) {
   } cases[] = {{"a folder", [] { fs::create_directory(temporaryModule); }, "a folder has that name"},
                {"a hard link", [&] { writeFile("notes", precious); fs::create_hard_link("notes", temporaryModule); },
                 "a file with other links has that name"},
+               // Windows marks a file read-only by its attribute, and refuses to write it or delete it.
+               {"a read-only file left there",
+                [&] {
+                  writeFile(temporaryModule, precious);
+                  fs::permissions(temporaryModule, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                                  fs::perm_options::remove);
+                },
+                "a file this player did not make has that name"},
 #ifndef _WIN32  // Windows lets only administrators make symbolic links, and has no FIFOs
                {"a link to a file of the disk", [&] { writeFile("notes", precious); fs::create_symlink("notes", temporaryModule); },
                 "a symbolic link has that name"},
@@ -247,6 +255,9 @@ TEST_F(Faults, SomeoneElsesTempModIsLeftAloneAndModulesPlay) {
     EXPECT_GT(s.loudnessAfterTheLastStep, 100.0) << "the module does not play";
     EXPECT_EQ(folderContents(), before) << "temp.mod, or what it leads to, changed";
     EXPECT_FALSE(fs::exists("autostart"));
+    // A read-only file writable again, so that the case's folder can be removed on Windows too.
+    if (fs::is_regular_file(fs::symlink_status(temporaryModule)))
+      fs::permissions(temporaryModule, fs::perms::owner_write, fs::perm_options::add);
   }
 }
 
