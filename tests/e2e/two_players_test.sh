@@ -4,12 +4,24 @@
 # was writing into the one temp.mod). Then two real players under Xvfb: the first makes temp.mod its
 # own, the second says it is taken and plays from a private copy; both are heard; the second's end
 # leaves the first's temp.mod (before, it deleted it); the first's end removes it, and no copy is left.
+# On Windows (a cross-build run through wine) private copies go to Windows' temporary folder; wine
+# takes it from its prefix, not from this shell, so the folder is asked of Windows and only copies
+# that were not there before the test count.
 source "$(dirname "$0")/lib.sh"
-PROBE="$ZUNK_BUILD/tests/e2e/song_switch_probe"
-runtime="$WORK/runtime"
-mkdir -m 700 "$runtime"
-export XDG_RUNTIME_DIR="$runtime"
+PROBE=${ZUNK_SWITCH_PROBE:-$ZUNK_BUILD/tests/e2e/song_switch_probe}
+if [ -n "${ZUNK_EMULATOR:-}" ]; then
+  shown=$("$ZUNK_EMULATOR" cmd /c echo %TMP% </dev/null | tr -d '\r')
+  runtime=$("$ZUNK_EMULATOR" winepath -u "$shown" </dev/null | tr -d '\r')
+  [ -d "$runtime" ] || fail "Windows' temporary folder $shown ($runtime) is not there"
+else
+  runtime="$WORK/runtime"
+  mkdir -m 700 "$runtime"
+  export XDG_RUNTIME_DIR="$runtime"
+  shown=$runtime
+fi
 copies() { (cd "$runtime" && ls -d zunk-module-* 2>/dev/null) || true; }
+before=$(copies)
+copies_made() { comm -13 <(sort <<<"$before") <(copies | sort) | grep . || true; }
 
 note "two players switch songs 300 times each, at once"
 folder=$(make_folder "$ZUNK_BUILD/fixture-disk" race)
@@ -19,31 +31,40 @@ rm "$folder"/2-sid.znk "$folder"/3-mixed.znk  # module songs only
 wait $a || fail "the first probe failed: $(cat "$WORK/a.err")"
 wait $b || fail "the second probe failed: $(cat "$WORK/b.err")"
 note "first: $(cat "$WORK/a.out"); second: $(cat "$WORK/b.out")"
-grep -qx "0 of 300 module starts failed" "$WORK/a.out" || fail "the first player's songs failed"
-grep -qx "0 of 300 module starts failed" "$WORK/b.out" || fail "the second player's songs failed"
+tr -d '\r' <"$WORK/a.out" | grep -qx "0 of 300 module starts failed" || fail "the first player's songs failed"
+tr -d '\r' <"$WORK/b.out" | grep -qx "0 of 300 module starts failed" || fail "the second player's songs failed"
 [ ! -e "$folder/temp.mod" ] || fail "temp.mod is left behind"
-[ -z "$(copies)" ] || fail "private copies are left: $(copies)"
+[ -z "$(copies_made)" ] || fail "private copies are left: $(copies_made)"
 
 note "two real players in one folder"
+# The player's window that is not the one given (waits up to 60 s); the display is the test's own.
+# By class, not by process: under wine the window names wine's process, not the one started here.
+new_window() {
+  for _ in $(seq 600); do
+    xdotool search --onlyvisible --class zunk 2>/dev/null | grep -vx "${1:-none}" | head -n 1 | grep . && return 0
+    sleep 0.1
+  done
+  return 0
+}
 start_display
 export ZUNK_SOUND_SETUP=default SDL_AUDIODRIVER=disk
 unset SDL_DISKAUDIODELAY
 folder=$(make_folder "$ZUNK_BUILD/fixture-disk")
 (cd "$folder" && exec env SDL_DISKAUDIOFILE="$WORK/first.raw" "$ZUNK" 2>"$WORK/first.err") & first=$!
 PLAYER_PID=$first
-id1=$(for _ in $(seq 600); do xdotool search --onlyvisible --pid $first 2>/dev/null | head -n 1 && break; sleep 0.1; done)
+id1=$(new_window)
 [ -n "$id1" ] || fail "no window of the first player"
 wait_title "$id1" "^ZUNK! Musicdisk - .+$"
 [ -f "$folder/temp.mod" ] || fail "the first player has no temp.mod"
 inode=$(stat -c %i "$folder/temp.mod")
 (cd "$folder" && exec env SDL_DISKAUDIOFILE="$WORK/second.raw" "$ZUNK" 2>"$WORK/second.err") & second=$!
-id2=$(for _ in $(seq 600); do xdotool search --onlyvisible --pid $second 2>/dev/null | head -n 1 && break; sleep 0.1; done)
+id2=$(new_window "$id1")
 [ -n "$id2" ] || { kill $second; fail "no window of the second player"; }
 wait_title "$id2" "^ZUNK! Musicdisk - .+$"
-said=$(grep '^zunk:' "$WORK/second.err" || true)
+said=$(grep '^zunk:' "$WORK/second.err" | tr -d '\r' || true)
 note "the second said: $said"
 [ "$(grep -c . <<<"$said")" = 1 ] || fail "expected one line from the second player, got: $said"
-grep -q "temp.mod: another player running in this folder has it, and it is left as it is; modules play from private copies in $runtime" <<<"$said" ||
+grep -qF "temp.mod: another player running in this folder has it, and it is left as it is; modules play from private copies in $shown" <<<"$said" ||
   fail "the second player's line does not say why"
 for who in first second; do
   SDL_DISKAUDIOFILE="$WORK/$who.raw"
@@ -64,6 +85,6 @@ close_window "$id1"
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "the first player ended with $EXIT_STATUS"
 [ ! -e "$folder/temp.mod" ] || fail "temp.mod is left behind"
-[ -z "$(copies)" ] || fail "private copies are left: $(copies)"
+[ -z "$(copies_made)" ] || fail "private copies are left: $(copies_made)"
 [ -z "$(grep '^zunk:' "$WORK/first.err" || true)" ] || fail "the first player said: $(cat "$WORK/first.err")"
 echo "PASS"
