@@ -26,8 +26,11 @@ copies_made() { comm -13 <(sort <<<"$before") <(copies | sort) | grep . || true;
 note "two players switch songs 300 times each, at once"
 folder=$(make_folder "$ZUNK_BUILD/fixture-disk" race)
 rm "$folder"/2-sid.znk "$folder"/3-mixed.znk  # module songs only
-(cd "$folder" && exec "$PROBE" 300 >"$WORK/a.out" 2>"$WORK/a.err") & a=$!
-(cd "$folder" && exec "$PROBE" 300 >"$WORK/b.out" 2>"$WORK/b.err") & b=$!
+# Each says when it has started, and both begin once both have (a process of wine's starts slowly).
+(cd "$folder" && exec "$PROBE" 300 "$WORK/a.ready" "$WORK/go" >"$WORK/a.out" 2>"$WORK/a.err") & a=$!
+(cd "$folder" && exec "$PROBE" 300 "$WORK/b.ready" "$WORK/go" >"$WORK/b.out" 2>"$WORK/b.err") & b=$!
+for _ in $(seq 600); do [ -e "$WORK/a.ready" ] && [ -e "$WORK/b.ready" ] && break; sleep 0.1; done
+touch "$WORK/go"
 wait $a || fail "the first probe failed: $(cat "$WORK/a.err")"
 wait $b || fail "the second probe failed: $(cat "$WORK/b.err")"
 note "first: $(cat "$WORK/a.out"); second: $(cat "$WORK/b.out")"
