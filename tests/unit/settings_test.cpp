@@ -14,6 +14,7 @@
 
 #include "app/settings.h"
 #include "platform/settings_file.h"
+#include "support/captured_stderr.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -109,9 +110,9 @@ class SettingsFile : public ::testing::Test {
   }
   // What loadSettings says on stderr, and the settings.
   PlayerSettings load(std::string* said) {
-    testing::internal::CaptureStderr();
+    captureStderr();
     const PlayerSettings s = loadSettings();
-    *said = testing::internal::GetCapturedStderr();
+    *said = capturedStderr();
     return s;
   }
   int entries(const std::string& dir) const {
@@ -245,9 +246,9 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenIsOneLineAndLeftAsItWas) {
   writeFile(path() + "/inside", {'x'});
   std::string said;
   load(&said);
-  testing::internal::CaptureStderr();
+  captureStderr();
   saveSettings(PlayerSettings{});
-  said = testing::internal::GetCapturedStderr();
+  said = capturedStderr();
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_NE(said.find("cannot be written"), std::string::npos) << said;
   EXPECT_TRUE(fileExists(path() + "/inside"));
