@@ -201,7 +201,9 @@ TEST_F(SettingsFile, BrokenFilesAreOneLineAndTheDefaults) {
     void (*make)(const std::string& path);
     const char* said;
   } cases[] = {
+#ifndef __EMSCRIPTEN__  // no FIFOs under node (see package_reader_test.cpp)
       {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "a FIFO, not a file"},
+#endif
       {"a folder", [](const std::string& p) { mkdir(p.c_str(), 0700); }, "a folder, not a file"},
       {"too large", [](const std::string& p) { writeFile(p, std::vector<std::uint8_t>(settingsFileLimit + 1, '#')); },
        "larger than a settings file can be"},
