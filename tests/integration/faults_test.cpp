@@ -25,6 +25,7 @@
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
+#include "support/captured_stderr.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
 #include "support/player_fixture.h"
@@ -144,9 +145,9 @@ class Faults : public OfflineSessionTest {
         scriptedClose();
       }
     });
-    testing::internal::CaptureStderr();
+    captureStderr();
     session.status = playerMain();
-    session.errorLines = linesOf(testing::internal::GetCapturedStderr());
+    session.errorLines = linesOf(capturedStderr());
     session.framesAfterTheLastStep = scriptedPresentCount() - presentsAtLastStep;
     session.loudnessAfterTheLastStep = counted ? std::sqrt(sum / static_cast<double>(counted)) : 0.0;
     // A temp.mod that the test put in the way is the test's to check.
