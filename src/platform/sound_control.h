@@ -17,6 +17,13 @@
 
 enum class SoundDriverKind { None, Device, NoSound, Offline };
 
+// Every driver pulls the mixer this many frames at a time (23 ms at 44100 Hz), and so should whoever
+// renders offline to get what a driver plays. libopenmpt's samples depend on how its reads are split,
+// not only on the song: a channel whose note ends fades its last level out (click removal) on its
+// own until the end of that read, then in the mix's common fade, and the two round differently. The
+// same period gives the same samples, to the last bit.
+constexpr int soundPeriodFrames = 1024;
+
 struct SoundCounters {
   std::uint32_t streamUnderruns = 0;  // times a fed stream ran dry while it played
   std::uint32_t deviceUnderruns = 0;  // times the "No sound" thread fell behind real time

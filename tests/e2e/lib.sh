@@ -123,6 +123,18 @@ wait_title() {
 }
 
 # Waits for the player to end and puts its exit status in EXIT_STATUS (call it directly, not in $(...)).
+# Ends the display started last (and its window manager), waiting at most 30 s for the server.
+stop_display() {
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
+  WM_PID=
+  [ -n "$XVFB_PID" ] || return 0
+  kill "$XVFB_PID" 2>/dev/null || true
+  for _ in $(seq 300); do kill -0 "$XVFB_PID" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$XVFB_PID" 2>/dev/null && fail "Xvfb did not end within 30 s of SIGTERM"
+  wait "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=
+}
+
 wait_exit() {
   local timeout=${1:-60}
   for _ in $(seq $((timeout * 10))); do

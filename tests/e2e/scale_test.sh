@@ -22,8 +22,11 @@ expect_scale() {
   expected="$((400 * scale))x$((300 * scale))+$(((width - 400 * scale) / 2))+$(((height - 300 * scale) / 2))"
   [ "$(window_geometry "$id")" = "$expected" ] || fail "$what: client area $(window_geometry "$id"), not $expected"
   note "$what: scale $scale, client area $expected"
-  kill "$PLAYER_PID"; wait "$PLAYER_PID" 2>/dev/null || true; PLAYER_PID=
-  kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
+  # Bounded waits: a player or server that does not end is a failure that names itself, not a
+  # test that hangs until ctest's timeout.
+  kill "$PLAYER_PID"
+  wait_exit 60
+  stop_display
 }
 
 note "auto: the largest N whose window is at most half the screen's height"

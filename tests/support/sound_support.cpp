@@ -56,14 +56,18 @@ std::vector<std::uint8_t> makeTinyModule(int orders, const std::string& title) {
 
 std::string mediaPath(const char* name) { return std::string(ZUNK_MEDIA_DIR) + "/" + name; }
 
-std::vector<std::int16_t> referenceRender(const std::string& path, int frames, int rate) {
+std::vector<std::int16_t> referenceRender(const std::string& path, int frames, int rate, int blockFrames) {
   const std::vector<std::uint8_t> bytes = readFile(path);
   std::ostringstream log;
   openmpt::module module(bytes.data(), bytes.size(), log);
   module.set_repeat_count(-1);
   module.ctl_set_integer("dither", 0);
   std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2);
-  module.read_interleaved_stereo(rate, static_cast<std::size_t>(frames), out.data());
+  const int block = blockFrames > 0 ? blockFrames : frames;
+  for (int done = 0; done < frames; done += block) {
+    const int count = std::min(block, frames - done);
+    module.read_interleaved_stereo(rate, static_cast<std::size_t>(count), out.data() + static_cast<std::size_t>(done) * 2);
+  }
   return out;
 }
 

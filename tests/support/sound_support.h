@@ -15,8 +15,10 @@ std::vector<std::uint8_t> makeTinyModule(int orders = 3, const std::string& titl
 
 std::string mediaPath(const char* name);
 
-// Interleaved stereo frames of `path` as libopenmpt renders it alone, looping, at `rate`.
-std::vector<std::int16_t> referenceRender(const std::string& path, int frames, int rate = 44100);
+// Interleaved stereo frames of `path` as libopenmpt renders it alone, looping, at `rate`, read
+// `blockFrames` at a time (0: in one read). libopenmpt's last bits depend on how its reads are
+// split: a reference read as a driver reads (soundPeriodFrames) is what that driver plays exactly.
+std::vector<std::int16_t> referenceRender(const std::string& path, int frames, int rate = 44100, int blockFrames = 0);
 
 // Starts the offline driver at 44100 Hz for each test and closes the layer after it.
 class OfflineSound : public ::testing::Test {

@@ -87,19 +87,20 @@ TEST_F(DiskDevice, ModulePlayedForTwoSecondsIsInTheFile) {
   MIDASmodule module = MIDASloadModule(mediaPath("horizon.mod").c_str());
   ASSERT_NE(module, nullptr);
   MIDASplayModule(module, true);
-  const std::vector<std::int16_t> expected = referenceRender(mediaPath("horizon.mod"), 44100 * 3 / 2);
+  // Read as the device's callback reads the mixer, the reference is what it plays to the last bit.
+  const std::vector<std::int16_t> expected = referenceRender(mediaPath("horizon.mod"), 2 * 44100, 44100, soundPeriodFrames);
   // Two seconds of the song past its first sound: the reference and whatever lead it has.
   ASSERT_TRUE(waitForFile(file, [](const std::vector<std::int16_t>& w) { return w.size() >= firstSound(w) + 2 * 44100 * 2; }))
       << "the device wrote less than 2 s of the song";
   const std::vector<std::int16_t> file = played();
 
   const std::size_t start = firstSound(file);
-  ASSERT_GE(file.size(), start + expected.size()) << "at least 1.5 s of the song reached the device";
+  ASSERT_GE(file.size(), start + expected.size()) << "2 s of the song reached the device";
   const std::size_t lead = firstSound(expected);
   ASSERT_GE(start, lead);
   const std::vector<std::int16_t> heard(file.begin() + static_cast<std::ptrdiff_t>(start - lead),
                                         file.begin() + static_cast<std::ptrdiff_t>(start - lead + expected.size()));
-  EXPECT_LE(largestDifference(heard, expected), 1);
+  EXPECT_EQ(largestDifference(heard, expected), 0);
   const double level = rootMeanSquare(heard.data(), heard.size());
   EXPECT_GT(level, 1000.0);
   EXPECT_NEAR(level, rootMeanSquare(expected.data(), expected.size()), 1.0);

@@ -1,25 +1,64 @@
 // The page sounds as the desktop player does: what its audio output plays of a module equals znk wav
-// of the same song (to the last bit but for a few samples), and an icon dragged onto the record plays the package's SID
-// tune (libsidplay1's filter table comes out a step different under emscripten's libm on some tunes:
-// a few samples in a hundred thousand may be off by up to 64).
+// of the same song to the last bit, in each of the formats the player reads, and an icon dragged
+// onto the record plays the package's SID tune (libsidplay1's filter table comes out a step
+// different under emscripten's libm on some tunes: a few samples in a hundred thousand may be off
+// by up to 64).
 import assert from 'node:assert/strict';
+import { copyFileSync, mkdirSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { captured, demoDisk, firstFrame, framePoint, openBrowser, readWav, runZnk, tempFolder, firstSound, waitFor } from './lib.mjs';
+import { captured, demoDisk, firstFrame, framePoint, openBrowser, readWav, runZnk, siteCopy, tempFolder, firstSound, waitFor } from './lib.mjs';
 
-let browser, scratch;
-before(async () => { browser = await openBrowser(); scratch = tempFolder(); });
-after(async () => { await browser.close(); scratch.remove(); });
+let browser, copy, scratch;
+before(async () => { copy = siteCopy(); browser = await openBrowser(copy.folder); scratch = tempFolder(); });
+after(async () => { await browser.close(); copy.remove(); scratch.remove(); });
 
-function wavOf(packageName, song, seconds) {
-  const file = path.join(scratch.folder, `${packageName}-${song}.wav`);
-  const said = runZnk('wav', path.join(demoDisk, packageName), String(song), file, '--seconds', String(seconds));
+function wavOf(packageFile, song, seconds) {
+  const file = path.join(scratch.folder, `${path.basename(path.dirname(packageFile))}-${path.basename(packageFile)}-${song}.wav`);
+  const said = runZnk('wav', packageFile, String(song), file, '--seconds', String(seconds));
   return { ...readWav(file), title: said.trim().split(', ').slice(1).join(', ') };
 }
 
+// A disk beside the page whose one package holds song `song` of a demo package, which the player
+// then plays first.
+function diskOfSong(name, packageName, song) {
+  const extracted = path.join(scratch.folder, name);
+  runZnk('extract', path.join(demoDisk, packageName), extracted);
+  const prefix = String(song).padStart(2, '0') + '-';
+  const songFile = readdirSync(extracted).find((file) => file.startsWith(prefix) && !file.includes('-text-'));
+  const folder = path.join(copy.folder, name);
+  mkdirSync(folder);
+  copyFileSync(path.join(demoDisk, 'system.dat'), path.join(folder, 'system.dat'));
+  runZnk('create', path.join(folder, '1-song.znk'), '--picture', path.join(extracted, 'picture.png'), path.join(extracted, songFile));
+  runZnk('web-index', folder);
+  return path.join(folder, '1-song.znk');
+}
+
+// Answers the overlay with the output and returns what the page played of its first song.
+async function playedByThePage(query) {
+  const page = await browser.page(query);
+  await waitFor(page, () => !document.getElementById('setup').hidden);
+  await page.click('#setup-output');
+  return { page, samples: await captured(page) };
+}
+
+// The output plays silence until the song starts; from there on every sample is znk's. Both render
+// the module 1024 frames at a time (libopenmpt's samples depend on how its reads are split). Says
+// how they differ, or '' when they do not.
+function soundDifference(samples, expected) {
+  const start = firstSound(samples), expectedStart = firstSound(expected.samples);
+  const heard = samples.subarray(start);
+  if (heard.length <= 3 * expected.rate * 2) return `only ${heard.length / 2} frames of sound in 4 seconds`;
+  const want = expected.samples.subarray(expectedStart, expectedStart + heard.length);
+  let off = 0, first = -1;
+  heard.forEach((s, i) => { if (s !== want[i]) { ++off; if (first < 0) first = i; } });
+  return off ? `${off} of ${heard.length} samples differ from znk wav, the first at ${first}` : '';
+}
+
 test('the overlay asks first; its output button starts the sound, which equals znk wav of the first module', async () => {
-  const expected = wavOf('1-tracker-classics.znk', 0, 6);
+  const packageFile = path.join(demoDisk, '1-tracker-classics.znk');
+  const expected = wavOf(packageFile, 0, 6);
   const page = await browser.page('?capture=4');
   await waitFor(page, () => !document.getElementById('setup').hidden);
   assert.equal(await page.title(), 'Sound Setup In Progress...');
@@ -28,21 +67,29 @@ test('the overlay asks first; its output button starts the sound, which equals z
   const samples = await captured(page);
   assert.equal(await page.evaluate(() => ZunkPage.audioRate()), expected.rate);
   assert.equal(await page.title(), expected.title);
+  assert.equal(soundDifference(samples, expected), '');
+});
 
-  // The output plays silence until the song starts; from there on every sample is znk's, but for
-  // a few that are off by one: libopenmpt's resampling tables are worked out with the C library's
-  // sines and cosines, whose last bits differ between emscripten's libm and glibc.
-  const start = firstSound(samples), expectedStart = firstSound(expected.samples);
-  const heard = samples.subarray(start);
-  assert.ok(heard.length > 3 * expected.rate * 2, `only ${heard.length / 2} frames of sound in 4 seconds`);
-  const want = expected.samples.subarray(expectedStart, expectedStart + heard.length);
-  let off = 0, worst = 0;
-  heard.forEach((s, i) => { const d = Math.abs(s - want[i]); if (d) ++off; worst = Math.max(worst, d); });
-  assert.ok(worst <= 1 && off <= heard.length / 5000, `${off} of ${heard.length} samples differ, by up to ${worst}`);
+test('S3M, XM and IT modules sound as znk wav renders them, to the last bit', async () => {
+  const cases = [
+    { format: 'S3M', packageName: '1-tracker-classics.znk', song: 1 },
+    { format: 'XM', packageName: '1-tracker-classics.znk', song: 2 },
+    { format: 'IT', packageName: '3-deep-cuts.znk', song: 4 },
+  ];
+  const differences = {};
+  for (const { format, packageName, song } of cases) {
+    const packageFile = diskOfSong(format.toLowerCase(), packageName, song);
+    const expected = wavOf(packageFile, 0, 6);
+    const { page, samples } = await playedByThePage(`?capture=4&disk=${format.toLowerCase()}/`);
+    assert.equal(await page.title(), expected.title, format);
+    differences[format] = soundDifference(samples, expected);
+    await page.close();
+  }
+  assert.deepEqual(differences, { S3M: '', XM: '', IT: '' });
 });
 
 test('an icon dragged onto the record plays its package: the SID title and its sound', async () => {
-  const expected = wavOf('2-sid-sessions.znk', 0, 8);
+  const expected = wavOf(path.join(demoDisk, '2-sid-sessions.znk'), 0, 8);
   const page = await browser.page('?sound=default', { width: 1000, height: 800 });
   await firstFrame(page);
   await page.click('#frame');  // the click a page needs before it may sound

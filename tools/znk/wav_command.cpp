@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int blockFrames = 1024;
+constexpr int blockFrames = soundPeriodFrames;  // what the player's drivers render at a time
 constexpr long long defaultSeconds = 30;
 constexpr long long maximumSeconds = 3600;
 

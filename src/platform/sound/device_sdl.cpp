@@ -13,7 +13,7 @@ namespace {
 constexpr int preferredRate = 44100;
 constexpr int lowestRate = 8000;
 constexpr int highestRate = 48000;
-constexpr Uint16 deviceFrames = 1024;  // 23 ms at 44100 Hz
+constexpr Uint16 deviceFrames = soundPeriodFrames;  // SDL calls back with exactly this many
 
 SDL_AudioDeviceID device = 0;
 bool audioSubsystem = false;     // SDL's audio subsystem is up

@@ -1,12 +1,13 @@
 // The browser's audio output: the page's AudioWorklet plays what the mixer renders into a ring in
 // the program's shared memory. It is the driver `webAudioDriver` (driver.h) of the browser build.
 //
-// A thread of ours runs the mixer, as SDL's audio thread does on the desktop: it keeps the ring a
-// little ahead of the worklet and sleeps on the ring's take count, which the worklet bumps and
-// notifies after every quantum it plays (web/zunk-audio.js). The worklet never waits: when the ring
-// is short it plays silence for the rest of the quantum and counts an underrun. The page made the
-// AudioContext when the set-up overlay was clicked (a page may start its audio only from a click);
-// the mixing rate is the context's.
+// A thread of ours runs the mixer, as SDL's audio thread does on the desktop, a period
+// (soundPeriodFrames) at a time like every driver, so that a module sounds as the desktop's and znk
+// wav's to the last bit. It keeps the ring a little ahead of the worklet and sleeps on the ring's
+// take count, which the worklet bumps and notifies after every quantum it plays (web/zunk-audio.js).
+// The worklet never waits: when the ring is short it plays silence for the rest of the quantum and
+// counts an underrun. The page made the AudioContext when the set-up overlay was clicked (a page
+// may start its audio only from a click); the mixing rate is the context's.
 #include <emscripten.h>
 #include <emscripten/threading.h>
 
@@ -22,8 +23,10 @@ namespace {
 constexpr int lowestRate = 8000;
 constexpr int highestRate = 48000;
 constexpr std::uint32_t ringFrames = 8192;  // a power of two, so the counts may wrap
-constexpr std::uint32_t aheadFrames = 2048;  // 46 ms at 44100 Hz: sixteen of the worklet's quanta
-constexpr std::uint32_t renderFrames = 256;
+constexpr std::uint32_t renderFrames = soundPeriodFrames;
+// Two periods at least (46 ms at 44100 Hz, sixteen of the worklet's quanta) and three at most.
+constexpr std::uint32_t aheadFrames = 3 * renderFrames;
+static_assert(ringFrames % renderFrames == 0 && ringFrames >= aheadFrames, "a period never wraps in the ring");
 constexpr double idleWaitMs = 50;
 
 // Shared with the worklet, which reads it by these offsets: 0 open, 4 written, 8 taken,
@@ -52,10 +55,8 @@ void run() {
       emscripten_futex_wait(&ring.taken, taken, idleWaitMs);
       continue;
     }
-    const std::uint32_t at = written % ringFrames;
-    const std::uint32_t count = renderFrames < ringFrames - at ? renderFrames : ringFrames - at;
-    mixerRender(ring.samples + at * 2, static_cast<int>(count));
-    ring.written.store(written + count, std::memory_order_release);
+    mixerRender(ring.samples + written % ringFrames * 2, static_cast<int>(renderFrames));
+    ring.written.store(written + renderFrames, std::memory_order_release);
   }
 }
 

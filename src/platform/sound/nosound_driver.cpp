@@ -12,7 +12,7 @@ namespace {
 
 constexpr int mixingRate = 44100;
 
-constexpr int blockFrames = 1024;  // the period of a typical device
+constexpr int blockFrames = soundPeriodFrames;
 // A device holds a few periods; a thread this late would have let it run dry.
 constexpr int lateBlocks = 3;
 
