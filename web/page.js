@@ -1,7 +1,9 @@
 // The page around the player: it gives the program a disk (the URL in ?disk=, a folder picked, files
 // dropped), answers the sound set-up (the overlay, or ?sound=default|nosound|cancel), starts the
 // audio output, passes the canvas's pointer events and the page's visibility on, and shows what the
-// program presents. The program calls ZunkPage from src/platform/window_web.cpp and
+// program presents. The canvas takes the keyboard focus when the player starts and when it is
+// clicked, so the player's keys work as on the desktop; the program reads them from the canvas
+// itself (window_web.cpp), so keys typed elsewhere on the page stay there. The program calls ZunkPage from src/platform/window_web.cpp and
 // src/platform/sound/device_web.cpp.
 //
 // ?capture=SECONDS keeps the first seconds the audio output plays in ZunkPage.state.captured (16-bit
@@ -56,9 +58,21 @@ const ZunkPage = (() => {
     document.getElementById('ended').hidden = false;
   }
 
-  function stopped(status) {
+  // `byItself`: the program quit (q, Ctrl+Q) rather than the page stopping it for another disk.
+  function stopped(status, byItself) {
+    if (byItself) ended(status);
     state.running = false;
     state.exitStatus = status;
+  }
+
+  // A field the listener types into keeps the focus; anything else gives it to the player.
+  function typing(element) {
+    return element && (element.isContentEditable || element.tagName === 'TEXTAREA' ||
+      (element.tagName === 'INPUT' && !['button', 'checkbox', 'file', 'radio', 'range', 'reset', 'submit'].includes(element.type)));
+  }
+
+  function focusPlayer() {
+    if (!typing(document.activeElement)) canvas.focus({ preventScroll: true });
   }
 
   function audioRate() { return audio && audio.node ? audio.context.sampleRate : 0; }
@@ -167,6 +181,7 @@ const ZunkPage = (() => {
     try {
       state.running = true;
       zunk._zunkStart(answer);
+      if (state.running) focusPlayer();
     } catch (e) {
       // A cancelled set-up ends the program inside zunkStart (ExitStatus), as the desktop's exit.
       state.running = false;
@@ -253,6 +268,7 @@ const ZunkPage = (() => {
       if (!state.running || (kind !== 0 && event.button !== 0)) return;
       // The player never captures the pointer (a touch would take it by itself).
       if (kind === 1 && canvas.hasPointerCapture(event.pointerId)) canvas.releasePointerCapture(event.pointerId);
+      if (kind === 1) canvas.focus({ preventScroll: true });
       const r = canvas.getBoundingClientRect();
       const x = Math.floor((event.clientX - r.left) * frameWidth / r.width);
       const y = Math.floor((event.clientY - r.top) * frameHeight / r.height);

@@ -7,10 +7,15 @@
 #include "app/player_icon.h"
 #include "app/settings.h"
 #include "app/shell.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
-  CommandLine line = parseCommandLine(argc, argv);
-  if (!line.run) return line.exitStatus;
+  const StandardStreams streams = standardStreamsConnect();
+  CommandLine line = parseCommandLine(argc, argv, streams.output, streams.error);
+  if (!line.run) {
+    standardStreamsRelease();
+    return line.exitStatus;
+  }
   line.options.icon = playerIcon;
   line.options.iconSize = playerIconSize;
   line.options.mediaControls = true;
@@ -26,11 +31,14 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::current_path(line.options.folder, error);
     if (error) {
-      std::fprintf(stderr, "zunk: %s: cannot enter the folder (%s)\n", line.options.folder.c_str(),
+      std::fprintf(streams.error, "zunk: %s: cannot enter the folder (%s)\n", line.options.folder.c_str(),
                    error.message().c_str());
+      standardStreamsRelease();
       return 2;
     }
   }
+  // From here on the player ends only by its own shutdown, never with a console it borrowed.
+  standardStreamsRelease();
   const std::int32_t status = playerMain(line.options);
   if (!line.options.noConfig) {
     rememberRun(line.options, &settings);

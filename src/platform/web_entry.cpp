@@ -2,7 +2,9 @@
 // system, makes it the working folder, answers the sound set-up overlay and calls zunkStart. From
 // then on the browser's frame callback runs the player's passes; there is no loop of our own, so
 // nothing ever waits for the browser (no Asyncify). zunkStop closes the window as the page goes away
-// or another disk replaces this one, and runs the player's shutdown.
+// or another disk replaces this one, and runs the player's shutdown. The program may also end by
+// itself (q or Ctrl+Q): it shuts down as on the desktop, and the page says that it has ended, since a
+// page cannot close its own tab.
 //
 // Exported to the page (zunk.js): zunkStart(answer), zunkStop(), zunkPointer(kind, x, y),
 // zunkVisibility(hidden).
@@ -31,7 +33,7 @@ bool running = false;
 long hiddenTimer = 0;
 
 // clang-format off
-EM_JS(void, pageStopped, (int status), { ZunkPage.stopped(status); });
+EM_JS(void, pageStopped, (int status, int byItself), { ZunkPage.stopped(status, byItself !== 0); });
 // clang-format on
 
 void stopHiddenTimer() {
@@ -39,17 +41,18 @@ void stopHiddenTimer() {
   hiddenTimer = 0;
 }
 
-void finish() {
+// `byItself`: the program took its quit message without the page asking for it.
+void finish(bool byItself) {
   running = false;
   stopHiddenTimer();
   emscripten_cancel_main_loop();
-  pageStopped(shutDown());
+  pageStopped(shutDown(), byItself ? 1 : 0);
 }
 
 void frame() {
   for (int pass = 0; pass < maxPassesPerFrame; ++pass) {
     if (!runPass()) {
-      finish();
+      finish(true);
       return;
     }
     if (webWindowPendingMessages() == 0) return;
@@ -87,7 +90,7 @@ EMSCRIPTEN_KEEPALIVE void zunkStop() {
   // The window's destruction queued the quit message; the passes take what is left before it.
   while (runPass()) {
   }
-  finish();
+  finish(false);
 }
 
 EMSCRIPTEN_KEEPALIVE void zunkPointer(int kind, int x, int y) {

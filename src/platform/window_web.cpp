@@ -6,15 +6,24 @@
 // is the minimised state: a hidden tab gets WM_ACTIVATE minimised, and the title scrolls there as it
 // does in a minimised window's caption. The title is document.title; the clock is performance.now.
 // The page going away (or a new disk replacing this one) closes the window: WM_DESTROY at once.
-// There are no keys: the page's keys stay the browser's.
+//
+// Keys: the canvas is the window's focus. A key pressed while it has the page's focus becomes
+// WM_KEYDOWN as window_sdl.cpp sends it (letters and digits by what the layout prints, the arrows,
+// Page Up and Down, Home, the media keys; Shift, Ctrl, Alt and repetition in lParam), so keys typed
+// anywhere else on the page never reach the program. The browser's own action for a key the program
+// takes (the arrows and Page keys scroll) is prevented, but not when Ctrl, Alt or Meta is held: those
+// are the browser's shortcuts, and Meta keys are not sent at all. Once the program has taken its
+// quit message it takes no more keys, and every key is the browser's again.
 //
 // The browser calls the program once per display frame, so the many pointer moves of one frame would
 // queue up behind each other: a move that arrives while the newest queued message is a move takes its
 // place, and the pass sees where the pointer is now.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/window.h"
 #include "platform/window_web.h"
@@ -63,6 +72,49 @@ void enqueue(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
   ++queueCount;
 }
 
+// KeyboardEvent.key names of the keys that have a virtual-key code but no character.
+struct NamedKey {
+  const char* name;
+  std::uint32_t code;
+};
+constexpr NamedKey namedKeys[] = {
+    {"PageUp", VK_PRIOR},   {"PageDown", VK_NEXT},  {"Home", VK_HOME},
+    {"ArrowLeft", VK_LEFT}, {"ArrowUp", VK_UP},     {"ArrowRight", VK_RIGHT},
+    {"ArrowDown", VK_DOWN}, {"MediaTrackNext", VK_MEDIA_NEXT_TRACK},
+    {"MediaTrackPrevious", VK_MEDIA_PREV_TRACK},    {"MediaStop", VK_MEDIA_STOP},
+    {"MediaPlayPause", VK_MEDIA_PLAY_PAUSE},
+};
+constexpr const char* keyTarget = "#frame";
+
+// The virtual-key code of a KeyboardEvent.key; 0 for the rest, which are not sent.
+std::uint32_t virtualKey(const char* key) {
+  if (key[0] != '\0' && key[1] == '\0') {
+    const char c = key[0];
+    if (c >= 'a' && c <= 'z') return static_cast<std::uint32_t>('A' + (c - 'a'));
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return static_cast<std::uint32_t>(c);
+    return 0;
+  }
+  for (const NamedKey& k : namedKeys)
+    if (std::strcmp(key, k.name) == 0) return k.code;
+  return 0;
+}
+
+EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+  const std::uint32_t code = virtualKey(event->key);
+  if (!theWindow.open || code == 0 || event->metaKey) return EM_FALSE;
+  std::intptr_t flags = 0;
+  if (event->shiftKey) flags |= KEY_SHIFT;
+  if (event->ctrlKey) flags |= KEY_CONTROL;
+  if (event->altKey) flags |= KEY_ALT;
+  if (event->repeat) flags |= KEY_REPEATED;
+  enqueue(WM_KEYDOWN, code, flags);
+  return event->ctrlKey || event->altKey ? EM_FALSE : EM_TRUE;
+}
+
+void listenToKeys(bool listen) {
+  emscripten_set_keydown_callback(keyTarget, nullptr, EM_FALSE, listen ? keyDown : nullptr);
+}
+
 // clang-format off
 EM_JS(void, pageSetTitle, (const char* text), { ZunkPage.setTitle(UTF8ToString(text)); });
 EM_JS(void, pagePresent, (const void* rgba), { ZunkPage.present(rgba); });
@@ -99,6 +151,7 @@ void webWindowClose() {
   if (!theWindow.open) return;
   theWindow.open = false;
   queueCount = 0;
+  listenToKeys(false);
   if (theWindow.procedure) theWindow.procedure(&theWindow, WM_DESTROY, 0, 0);
 }
 
@@ -126,6 +179,7 @@ WindowHandle windowCreate(const ClientRect& client, const char* title, WindowPro
   queueHead = queueCount = 0;
   quitPosted = false;
   pageSetTitle(title);
+  listenToKeys(true);
   return &theWindow;
 }
 
@@ -150,7 +204,9 @@ void windowSetTitle(WindowHandle window, const char* text) {
 
 bool windowPeekMessage(WindowMessage* message) {
   if (quitPosted) {
+    // The loop ends with this message: the keys go back to the browser.
     quitPosted = false;
+    listenToKeys(false);
     *message = WindowMessage{};
     message->message = WM_QUIT;
     message->wParam = static_cast<std::uintptr_t>(quitCode);
@@ -203,6 +259,7 @@ void windowExitProcess(std::int32_t status) {
   std::fflush(stdout);
   std::fflush(stderr);
   theWindow.open = false;
+  listenToKeys(false);
   emscripten_cancel_main_loop();
   pageEnded(status);
   // Unwinds to the page's call into the program, which takes it as the end of the program.

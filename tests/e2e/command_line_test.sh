@@ -2,16 +2,19 @@
 # The player's command line, run for real: --help, --version, refused lines, a disk folder and a
 # package named from another folder, a folder without packages.
 source "$(dirname "$0")/lib.sh"
+# A Windows build ends its lines with CR LF: the checks read lines.
+lines_of() { tr -d '\r' <"$1"; }
 
 note "--help lists the options and the keys; --version is the project's"
 "$ZUNK" --help >"$WORK/help" 2>"$WORK/help.err" || fail "--help: status $?"
-head -n 1 "$WORK/help" | grep -qx 'Usage: zunk \[OPTIONS\] \[DISK-FOLDER | PACKAGE.znk\]' || fail "--help: $(head -n 1 "$WORK/help")"
+lines_of "$WORK/help" | head -n 1 | grep -qx 'Usage: zunk \[OPTIONS\] \[DISK-FOLDER | PACKAGE.znk\]' || fail "--help: $(lines_of "$WORK/help" | head -n 1)"
 for item in --sound --scale --unpaced --version "Left, Right" "Up, Down" "Page Up, Page Down" Home "q, Ctrl+Q"; do
-  grep -qF -- "$item" "$WORK/help" || fail "--help does not mention $item"
+  lines_of "$WORK/help" | grep -qF -- "$item" || fail "--help does not mention $item"
 done
 [ ! -s "$WORK/help.err" ] || fail "--help wrote to stderr"
 version=$(sed -n 's/^project(zunk VERSION \([0-9.]*\) .*/\1/p' "$ZUNK_SOURCE/CMakeLists.txt")
-[ "$("$ZUNK" --version)" = "zunk $version" ] || fail "--version says '$("$ZUNK" --version)', not zunk $version"
+said=$("$ZUNK" --version | tr -d '\r')
+[ "$said" = "zunk $version" ] || fail "--version says '$said', not zunk $version"
 
 note "an unknown option, a bad value and a missing folder: one line on stderr, status 2, no window"
 for line in "--bogus" "--scale=12" "--sound=loud" "-q" "$WORK/nowhere"; do
@@ -20,7 +23,7 @@ for line in "--bogus" "--scale=12" "--sound=loud" "-q" "$WORK/nowhere"; do
   [ "$(wc -l <"$WORK/bad.err")" = 1 ] || fail "zunk $line said: $(cat "$WORK/bad.err")"
   [ ! -s "$WORK/bad.out" ] || fail "zunk $line wrote to stdout"
 done
-grep -qx "zunk: $WORK/nowhere: no such folder or package" "$WORK/bad.err" || fail "missing folder: $(cat "$WORK/bad.err")"
+lines_of "$WORK/bad.err" | grep -qx "zunk: $WORK/nowhere: no such folder or package" || fail "missing folder: $(cat "$WORK/bad.err")"
 
 start_display
 disk=$(make_folder "$ZUNK_BUILD/fixture-disk" "my disk")
@@ -41,7 +44,7 @@ note "zunk DIR/x.znk plays that package first, the strip in the catalog's order"
 start_player "$elsewhere" --sound=nosound "$disk/3-mixed.znk"
 id=$(wait_window zunk) || fail "no window for zunk DIR/x.znk"
 wait_title "$id" "^ZUNK! Musicdisk - The big march in space$"
-"$ZUNK_BUILD/tools/znk/znk" preview --force "$disk" "$ARTIFACTS/expected-package-first.png" --open 2 >/dev/null
+"$ZNK" preview --force "$disk" "$ARTIFACTS/expected-package-first.png" --open 2 >/dev/null
 wait_still_parts "$id" package-first "$ARTIFACTS/expected-package-first.png" "with 3-mixed.znk opened first"
 xdotool windowactivate --sync "$id" 2>/dev/null || true
 xdotool key Prior
@@ -56,6 +59,6 @@ cp "$ZUNK_BUILD/fixture-disk/system.dat" "$empty/"
 start_player "$elsewhere" "$empty"
 wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "no packages: exit status $EXIT_STATUS"
-grep -qxF "zunk: no packages (*.znk) in $empty" "$WORK/player.err" || fail "no packages: stderr says $(cat "$WORK/player.err")"
+lines_of "$WORK/player.err" | grep -qxF "zunk: no packages (*.znk) in $empty" || fail "no packages: stderr says $(cat "$WORK/player.err")"
 [ "$(wc -l <"$WORK/player.err")" = 1 ] || fail "no packages: more than one line: $(cat "$WORK/player.err")"
 echo "PASS"

@@ -25,6 +25,7 @@
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
+#include "support/captured_stderr.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
 #include "support/player_fixture.h"
@@ -144,9 +145,9 @@ class Faults : public OfflineSessionTest {
         scriptedClose();
       }
     });
-    testing::internal::CaptureStderr();
+    captureStderr();
     session.status = playerMain();
-    session.errorLines = linesOf(testing::internal::GetCapturedStderr());
+    session.errorLines = linesOf(capturedStderr());
     session.framesAfterTheLastStep = scriptedPresentCount() - presentsAtLastStep;
     session.loudnessAfterTheLastStep = counted ? std::sqrt(sum / static_cast<double>(counted)) : 0.0;
     // A temp.mod that the test put in the way is the test's to check.
@@ -220,6 +221,14 @@ TEST_F(Faults, SomeoneElsesTempModIsLeftAloneAndModulesPlay) {
   } cases[] = {{"a folder", [] { fs::create_directory(temporaryModule); }, "a folder has that name"},
                {"a hard link", [&] { writeFile("notes", precious); fs::create_hard_link("notes", temporaryModule); },
                 "a file with other links has that name"},
+               // Windows marks a file read-only by its attribute, and refuses to write it or delete it.
+               {"a read-only file left there",
+                [&] {
+                  writeFile(temporaryModule, precious);
+                  fs::permissions(temporaryModule, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                                  fs::perm_options::remove);
+                },
+                "a file this player did not make has that name"},
 #ifndef _WIN32  // Windows lets only administrators make symbolic links, and has no FIFOs
                {"a link to a file of the disk", [&] { writeFile("notes", precious); fs::create_symlink("notes", temporaryModule); },
                 "a symbolic link has that name"},
@@ -247,6 +256,9 @@ TEST_F(Faults, SomeoneElsesTempModIsLeftAloneAndModulesPlay) {
     EXPECT_GT(s.loudnessAfterTheLastStep, 100.0) << "the module does not play";
     EXPECT_EQ(folderContents(), before) << "temp.mod, or what it leads to, changed";
     EXPECT_FALSE(fs::exists("autostart"));
+    // A read-only file writable again, so that the case's folder can be removed on Windows too.
+    if (fs::is_regular_file(fs::symlink_status(temporaryModule)))
+      fs::permissions(temporaryModule, fs::perms::owner_write, fs::perm_options::add);
   }
 }
 

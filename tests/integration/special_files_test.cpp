@@ -25,6 +25,7 @@
 #include "data/skin.h"
 #include "platform/sound.h"
 #include "platform/window_scripted.h"
+#include "support/captured_stderr.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
 #include "support/sid_tunes.h"
@@ -73,7 +74,7 @@ bool make(const char* name, Kind kind) {
 // Runs `what` with stderr captured and returns what it said. A call that waits on the FIFO is
 // released after a generous time by opening the FIFO's other end, and fails the test.
 std::string saidBy(const std::function<void()>& what, const char* fifo) {
-  testing::internal::CaptureStderr();
+  captureStderr();
   std::future<void> done = std::async(std::launch::async, what);
   if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     ADD_FAILURE() << "waited on " << fifo << " for 30 s";
@@ -83,7 +84,7 @@ std::string saidBy(const std::function<void()>& what, const char* fifo) {
     if (writer >= 0) close(writer);
 #endif
   }
-  return testing::internal::GetCapturedStderr();
+  return capturedStderr();
 }
 
 int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }

@@ -7,6 +7,7 @@
 
 #include "app/shell.h"
 #include "audio/module_playback.h"
+#include "audio/sid_playback.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
 #include "png_io.h"
@@ -127,6 +128,57 @@ TEST_F(ZnkPreview, DrawsTheGroovesWhereTheArithmeticPutsThem) {
   }
 }
 
+// --played: the song plays on before the frame, so the arm stands where that moment of a module
+// puts it. Beyond the Horizon plays its 34 orders in 2:16, 4 s each: 9 s into it is order 2, the
+// arm turned by 0.5 / 2 songs * 2 / 34 rad from the song's start.
+TEST_F(ZnkPreview, PlayedMovesTheArmAsTheModulePlays) {
+  std::filesystem::create_directory("played");
+  writeFile("played/system.dat", makeSkin(colours));
+  PackageContents contents = simplePackage(0);
+  const std::vector<std::uint8_t> horizon = readFile(std::string(ZUNK_MEDIA_DIR) + "/horizon.mod");
+  contents.songs = {{PTR2, horizon}, {PTR2, horizon}};
+  ASSERT_TRUE(writePackageFile("played/1.znk", contents));
+
+  std::vector<std::uint32_t> frames[2];
+  const char* played[] = {"0", "9000"};
+  for (int i = 0; i < 2; ++i) {
+    const ProgramResult r = znk({"preview", "--force", "played", "frame.png", "--tick", "0", "--played", played[i]});
+    ASSERT_EQ(r.status, 0) << r.err;
+    frames[i] = previewPixels("frame.png");
+  }
+  // In-process: the same start-up, nine seconds pulled through the offline mixer, one pass.
+  std::filesystem::current_path("played");
+  resetPlayerState();
+  scriptedReset();
+  soundReset();
+  scriptedSetTick(0);
+  PlayerOptions options;
+  options.sound = SoundStart::Offline;
+  startUp(options);
+  static std::int16_t block[soundPeriodFrames * 2];
+  for (int done = 0; done < 9 * player.mixRate; done += soundPeriodFrames) {
+    pumpSidStream();
+    soundRenderOffline(block, std::min(soundPeriodFrames, 9 * player.mixRate - done));
+  }
+  runPass();
+  const std::vector<std::uint32_t> composed = scriptedLastFrame();
+  const std::uint32_t order = player.playStatus.position;
+  const float armAngle = player.armAngle;
+  shutDown();
+  std::filesystem::current_path(folder.path());
+
+  EXPECT_EQ(order, 2u);
+  EXPECT_NEAR(armAngle, 0.5 / 2 * 2 / 34, 1e-6);
+  ASSERT_EQ(frames[1].size(), composed.size());
+  std::size_t differing = 0, moved = 0;
+  for (std::size_t i = 0; i < composed.size(); ++i) {
+    differing += frames[1][i] != composed[i];
+    moved += frames[1][i] != frames[0][i];
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_GT(moved, 0u) << "the arm stands where it started";
+}
+
 TEST_F(ZnkPreview, RefusesWhatTheDiskDoesNotHave) {
   std::filesystem::create_directory("empty");
   writeFile("empty/system.dat", makeSkin());
@@ -143,6 +195,8 @@ TEST_F(ZnkPreview, RefusesWhatTheDiskDoesNotHave) {
       {"no packages", {"preview", "empty", "out.png"}, "znk: empty: no package files (*.znk) in it\n"},
       {"no folder", {"preview", "gone", "out.png"}, "znk: gone: cannot enter the folder: No such file or directory\n"},
       {"tick", {"preview", "disk", "out.png", "--tick", "-1"}, "znk: preview: --tick needs a number from 0 to 4294967295\n"},
+      {"played", {"preview", "disk", "out.png", "--played", "3600001"},
+       "znk: preview: --played needs a number from 0 to 3600000\n"},
   };
   for (const Case& c : cases) {
     const ProgramResult r = znk(c.arguments);

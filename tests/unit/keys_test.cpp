@@ -7,6 +7,7 @@
 #include "audio/module_playback.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
+#include "support/captured_stderr.h"
 #include "support/player_fixture.h"
 
 namespace {
@@ -17,9 +18,9 @@ class Keys : public ::testing::Test {
     freshScriptedPlayer();
     loadTestSkin();
     // The in-memory packages' files do not exist: each song start says so on stderr.
-    testing::internal::CaptureStderr();
+    captureStderr();
   }
-  void TearDown() override { testing::internal::GetCapturedStderr(); }
+  void TearDown() override { capturedStderr(); }
 
   std::int32_t key(std::uint32_t code, std::intptr_t flags = 0) {
     return windowProc(player.mainWindow, WM_KEYDOWN, code, flags);

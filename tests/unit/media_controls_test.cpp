@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/media_controls.h"
+#include "support/captured_stderr.h"
 
 namespace {
 
@@ -368,9 +369,9 @@ TEST_F(MediaControls, ASecondPlayerWouldTakeAnInstanceName) {
 TEST_F(MediaControls, WithoutABusEveryCallDoesNothing) {
   mediaControlsClose();
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
-  testing::internal::CaptureStderr();
+  captureStderr();
   EXPECT_FALSE(mediaControlsOpen(record));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(capturedStderr(), "");
   mediaControlsUpdate(song("a", 0, 0));
   mediaControlsDispatch();
   std::int32_t timeout = 0;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/module_file.h"
+#include "support/captured_stderr.h"
 #include "support/environment.h"
 #include "support/fixtures.h"
 
@@ -166,7 +167,7 @@ TEST_F(ModuleFile, SomeoneElsesTempModIsLeftUntouched) {
 }
 
 TEST_F(ModuleFile, TempModIsTheCopyRewrittenForEachSongAndRemovedAtTheEnd) {
-  testing::internal::CaptureStderr();
+  captureStderr();
   const auto first = moduleBytes(10000, 1), second = moduleBytes(3, 2);
   ASSERT_EQ(copySong(first), 0);
   EXPECT_STREQ(moduleFileName(), "temp.mod");
@@ -187,17 +188,17 @@ TEST_F(ModuleFile, TempModIsTheCopyRewrittenForEachSongAndRemovedAtTheEnd) {
   EXPECT_EQ(readFile("temp.mod"), second) << "temp.mod stays between songs";
   moduleFileRemove();
   EXPECT_FALSE(fs::exists(fs::symlink_status("temp.mod")));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(capturedStderr(), "");
 }
 
 // A folder the player may not write to (as root, a mode does not stop it, so the test needs a user).
 TEST_F(ModuleFile, AFolderThatCannotBeWrittenPlaysFromPrivateCopies) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes anyway; the read-only mount is tested end to end";
   fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
-  testing::internal::CaptureStderr();
+  captureStderr();
   const auto song = moduleBytes(5000, 3);
   EXPECT_EQ(copySong(song), 0);
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = capturedStderr();
   EXPECT_EQ(readFile(moduleFileName()), song);
   EXPECT_NE(said.find("temp.mod: cannot be made here (Permission denied)"), std::string::npos) << said;
   moduleFileRemove();
@@ -209,7 +210,7 @@ TEST_F(ModuleFile, AFolderThatCannotBeWrittenPlaysFromPrivateCopies) {
 // name removed), a file that took the name is left, and what was linked to the player's file keeps
 // the bytes it had; the next song never reaches it.
 TEST_F(ModuleFile, ATempModChangedUnderThePlayerIsGivenUpWithoutHarm) {
-  testing::internal::CaptureStderr();
+  captureStderr();
   const auto first = moduleBytes(6000, 4), second = moduleBytes(7000, 5);
   ASSERT_EQ(copySong(first), 0);
   ASSERT_STREQ(moduleFileName(), "temp.mod");
@@ -228,7 +229,7 @@ TEST_F(ModuleFile, ATempModChangedUnderThePlayerIsGivenUpWithoutHarm) {
   moduleFileRemove();
   EXPECT_EQ(readFile("temp.mod"), (std::vector<std::uint8_t>{'t', 'h', 'e', 'i', 'r', 's'}));
   EXPECT_EQ(readFile("../outside/moved"), second);
-  testing::internal::GetCapturedStderr();
+  capturedStderr();
 }
 
 // A write that fails (here: past a file size limit, as on a full disk) removes the partial copy at
@@ -237,7 +238,7 @@ TEST_F(ModuleFile, AFailedWriteRemovesThePartialCopyAtOnce) {
   for (bool blocked : {false, true}) {
     SCOPED_TRACE(blocked ? "private copy" : "temp.mod");
     if (blocked) fs::create_directory("temp.mod");
-    testing::internal::CaptureStderr();
+    captureStderr();
     ASSERT_EQ(moduleFileBegin(), 0);
     const std::string name = moduleFileName();
     EXPECT_EQ(name == "temp.mod", !blocked);
@@ -253,7 +254,7 @@ TEST_F(ModuleFile, AFailedWriteRemovesThePartialCopyAtOnce) {
     const int second = first ? first : moduleFileWrite(song.data(), song.size());
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, previous);
-    testing::internal::GetCapturedStderr();
+    capturedStderr();
     EXPECT_EQ(second, EFBIG);
     EXPECT_FALSE(fs::exists(fs::symlink_status(name))) << "the partial copy is still there";
     EXPECT_EQ(privateCopies(), 0u);

@@ -14,6 +14,7 @@
 #include "platform/sound.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
+#include "support/captured_stderr.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
 #include "support/player_fixture.h"
@@ -57,9 +58,9 @@ TEST_F(ModulePlayback, CopiesTheSongToTempModExactly) {
     c.songs.push_back({PTR2, std::vector<std::uint8_t>(33, 0xEE)});
     c.songs.push_back({FTR2, body});
     ASSERT_TRUE(writePackageFile("copy.znk", c));
-    testing::internal::CaptureStderr();
+    captureStderr();
     startModuleSong("copy.znk", 20 + 33 + 20, static_cast<std::int32_t>(size));
-    testing::internal::GetCapturedStderr();
+    capturedStderr();
     EXPECT_EQ(readFile("temp.mod"), body) << size;
     stopModuleSong();
   }
@@ -68,9 +69,9 @@ TEST_F(ModulePlayback, CopiesTheSongToTempModExactly) {
 // A length that runs past the file's end copies what is there, no more.
 TEST_F(ModulePlayback, CopiesOnlyWhatTheFileHolds) {
   writeFile("short.znk", std::vector<std::uint8_t>(5000, 0x11));
-  testing::internal::CaptureStderr();
+  captureStderr();
   startModuleSong("short.znk", 1000, 1 << 20);
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = capturedStderr();
   EXPECT_EQ(readFile("temp.mod").size(), 4000u);
   EXPECT_NE(said.find("short.znk"), std::string::npos);
 }
@@ -80,9 +81,9 @@ TEST_F(ModulePlayback, CopiesOnlyWhatTheFileHolds) {
 TEST_F(ModulePlayback, ModuleLargerThanTheCapIsRefused) {
   writeFile("huge.znk", std::vector<std::uint8_t>(5000, 0x11));
   for (const std::int32_t length : {64 << 20, (64 << 20) + 1, 2000000000}) {
-    testing::internal::CaptureStderr();
+    captureStderr();
     startModuleSong("huge.znk", 20, length);
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = capturedStderr();
     const bool refused = length > (64 << 20);
     // At the cap the copy begins and stops at the end of the little file.
     EXPECT_NE(said.find(refused ? "bytes, more than the 64 MiB a module may have" : "cut short"), std::string::npos)
@@ -99,9 +100,9 @@ TEST_F(ModulePlayback, ModuleLargerThanTheCapIsRefused) {
 }
 
 TEST_F(ModulePlayback, MissingPackageFileStartsNothing) {
-  testing::internal::CaptureStderr();
+  captureStderr();
   startModuleSong("gone.znk", 20, 1000);
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = capturedStderr();
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
   EXPECT_EQ(player.moduleActive, 0);
   EXPECT_FALSE(fileExists("temp.mod"));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <set>
 
@@ -270,13 +271,23 @@ TEST(PackageReader, GroovesSplitTheBandByTheSongCount) {
 
 // What cannot be read gives an empty package with a blank picture, and says why; nothing waits for
 // a FIFO's writer. A file larger than 2 GiB is refused: its offsets would not fit the song table.
+// The browser build's tests have no FIFO to try: under node, emscripten's mkfifo makes a plain file,
+// and its open drops O_NONBLOCK, so a real FIFO would hold the open until a writer came.
 TEST(PackageReader, WhatCannotBeReadGivesAnEmptyPackageAndTheReason) {
   TemporaryFolder folder;
-  // One song that fills the file, sparse so that it costs no disk.
+  // One song that fills the file, sparse so that it costs no disk. Its last byte is written rather
+  // than the file truncated to size: the browser build's truncate takes only the low 32 bits of the
+  // size, so 2 GiB would make it empty.
   writeFile("large.znk", concat({bytesOf("PTR2"), le32(0), le32(0), le32(0), le32(0x7FFFFFFF - 20)}));
-  std::filesystem::resize_file("large.znk", std::uintmax_t{1} << 31);
+  {
+    std::fstream large("large.znk", std::ios::in | std::ios::out | std::ios::binary);
+    large.seekp((std::streamoff{1} << 31) - 1);
+    large.put(0);
+    ASSERT_TRUE(large.good());
+  }
+  ASSERT_EQ(std::filesystem::file_size("large.znk"), std::uintmax_t{1} << 31);
   std::filesystem::create_directory("folder.znk");
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
   ASSERT_EQ(mkfifo("fifo.znk", 0600), 0);
 #endif
   const struct Case {
@@ -284,7 +295,7 @@ TEST(PackageReader, WhatCannotBeReadGivesAnEmptyPackageAndTheReason) {
     const char* reason;
   } cases[] = {{"absent.znk", "No such file or directory"},
                {"folder.znk", "a folder, not a file"},
-#ifndef _WIN32  // Windows has no FIFOs
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)  // Windows has no FIFOs, nor node (above)
                {"fifo.znk", "a FIFO, not a file"},
 #endif
                {"large.znk", "2147483648 bytes, more than the 2 GiB a package can address"}};

@@ -9,6 +9,7 @@
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
+#include "support/captured_stderr.h"
 #include "support/environment.h"
 #include "support/fixtures.h"
 
@@ -137,9 +138,9 @@ TEST_F(PlayerOptionsTest, TheSoundOptionWinsOverTheEnvironment) {
 
 TEST_F(PlayerOptionsTest, AFolderWithoutPackagesIsNamedThenTheRunEndsAsItDid) {
   PlayerOptions options;
-  testing::internal::CaptureStderr();
+  captureStderr();
   EXPECT_EQ(playerMain(options), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+  EXPECT_EQ(capturedStderr(),
             "zunk: no packages (*.znk) in " + std::filesystem::current_path().string() + "\n");
   EXPECT_EQ(scriptedPresentCount(), 0);
   EXPECT_EQ(scriptedTitles(), (std::vector<std::string>{"ZUNK! Musicdisk", "", "Sound Setup In Progress...", "ZUNK! Musicdisk"}));
@@ -149,9 +150,9 @@ TEST_F(PlayerOptionsTest, AFolderWithoutPackagesIsNamedThenTheRunEndsAsItDid) {
   soundReset();
   soundUseOfflineDriver();
   options.folder = "some/disk";
-  testing::internal::CaptureStderr();
+  captureStderr();
   EXPECT_EQ(playerMain(options), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "zunk: no packages (*.znk) in some/disk\n");
+  EXPECT_EQ(capturedStderr(), "zunk: no packages (*.znk) in some/disk\n");
 }
 
 }  // namespace

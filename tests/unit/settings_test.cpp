@@ -14,6 +14,7 @@
 
 #include "app/settings.h"
 #include "platform/settings_file.h"
+#include "support/captured_stderr.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -109,9 +110,9 @@ class SettingsFile : public ::testing::Test {
   }
   // What loadSettings says on stderr, and the settings.
   PlayerSettings load(std::string* said) {
-    testing::internal::CaptureStderr();
+    captureStderr();
     const PlayerSettings s = loadSettings();
-    *said = testing::internal::GetCapturedStderr();
+    *said = capturedStderr();
     return s;
   }
   int entries(const std::string& dir) const {
@@ -200,7 +201,9 @@ TEST_F(SettingsFile, BrokenFilesAreOneLineAndTheDefaults) {
     void (*make)(const std::string& path);
     const char* said;
   } cases[] = {
+#ifndef __EMSCRIPTEN__  // no FIFOs under node (see package_reader_test.cpp)
       {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "a FIFO, not a file"},
+#endif
       {"a folder", [](const std::string& p) { mkdir(p.c_str(), 0700); }, "a folder, not a file"},
       {"too large", [](const std::string& p) { writeFile(p, std::vector<std::uint8_t>(settingsFileLimit + 1, '#')); },
        "larger than a settings file can be"},
@@ -245,9 +248,9 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenIsOneLineAndLeftAsItWas) {
   writeFile(path() + "/inside", {'x'});
   std::string said;
   load(&said);
-  testing::internal::CaptureStderr();
+  captureStderr();
   saveSettings(PlayerSettings{});
-  said = testing::internal::GetCapturedStderr();
+  said = capturedStderr();
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_NE(said.find("cannot be written"), std::string::npos) << said;
   EXPECT_TRUE(fileExists(path() + "/inside"));

@@ -10,6 +10,7 @@
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
+#include "support/captured_stderr.h"
 #include "support/environment.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
@@ -329,9 +330,9 @@ TEST_F(Session, LoopStatisticsCountTheSoundLayersUnderruns) {
       underruns = soundUnderrunCount();
       if (++idlePasses == 20) scriptedClose();
     });
-    testing::internal::CaptureStderr();
+    captureStderr();
     EXPECT_EQ(playerMain(), 0);
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = capturedStderr();
     EXPECT_EQ(underruns == 0, framesPerPass == 4096);
     EXPECT_NE(said.find(", " + std::to_string(underruns) + " sound underruns\n"), std::string::npos) << said;
   }
@@ -352,9 +353,9 @@ TEST_F(Session, LoopStatisticsCountSkippedFrames) {
   EXPECT_EQ(scriptedPresentCount(), 2);
   scriptedClose();
   EXPECT_FALSE(runPass());
-  testing::internal::CaptureStderr();
+  captureStderr();
   EXPECT_EQ(shutDown(), 0);
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = capturedStderr();
   clearEnvironment("ZUNK_LOOP_STATS");
   EXPECT_EQ(said.find("zunk: paced (60 Hz) loop, 5 passes, 2 frames (3 skipped) in "), 0u) << said;
 }

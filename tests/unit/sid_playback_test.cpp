@@ -10,6 +10,7 @@
 #include "platform/sound.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
+#include "support/captured_stderr.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"
 #include "support/player_fixture.h"
@@ -144,9 +145,9 @@ TEST_F(SidPlayback, MalformedTunesPlaySilence) {
                   return t;
                 }()}};
   for (const Case& c : cases) {
-    testing::internal::CaptureStderr();
+    captureStderr();
     startTune(c.tune);
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = capturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
     EXPECT_EQ(player.sidActive, 1) << c.name;
     EXPECT_NE(player.streamHandle, 0u) << c.name;
@@ -164,9 +165,9 @@ TEST_F(SidPlayback, ReadsNoMoreThanTheSongBufferHolds) {
   c.songs.push_back({SIDP, tune});
   ASSERT_TRUE(writePackageFile("tune.znk", c));
   player.songBuffer.assign(50, 0);  // smaller than the song: the read stops at the buffer's end
-  testing::internal::CaptureStderr();
+  captureStderr();
   startSidSong("tune.znk", 20, 1 << 30);
-  testing::internal::GetCapturedStderr();
+  capturedStderr();
   EXPECT_EQ(player.songBuffer.size(), 50u);
   EXPECT_EQ(player.sidActive, 1);
 }
@@ -198,14 +199,14 @@ TEST_F(SidPlayback, CodeThatNeverReturnsIsBrokenOff) {
                {"play jumps to itself", codeTune(returns, {0x4C, 0x01, 0x10})},
                {"play loops from its 512th call", codeTune(initClearsCount, hangsAt512)}};
   for (const Case& c : cases) {
-    testing::internal::CaptureStderr();
+    captureStderr();
     startTune(c.tune);
     MIDASsetStreamVolume(player.streamHandle, 64);
     for (int block = 0; block < 80; ++block) {
       pumpSidStream();
       renderFrames(8192);
     }
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = capturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
     EXPECT_NE(said.find("never returns"), std::string::npos) << c.name << ": " << said;
     pumpSidStream();
@@ -245,13 +246,13 @@ TEST_F(SidPlayback, TheBoundCountsTheInstructionsOfEachRoutineCall) {
                {"play at its length", codeTune(returns, delay), 2062, false}};
   for (const Case& c : cases) {
     sidSetEmulatorInstructionLimit(c.limit);
-    testing::internal::CaptureStderr();
+    captureStderr();
     startTune(c.tune);
     for (int block = 0; block < 8; ++block) {
       pumpSidStream();
       renderFrames(8192);
     }
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = capturedStderr();
     EXPECT_EQ(said.find("never returns") != std::string::npos, c.brokenOff) << c.name << ": " << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.brokenOff ? 1 : 0) << c.name << ": " << said;
     stopSidSong();
@@ -282,9 +283,9 @@ TEST_F(SidPlayback, TheTuneNamesItselfWhilePlaying) {
   EXPECT_STREQ(sidTuneName(), "");
   EXPECT_STREQ(sidTuneAuthor(), "");
 
-  testing::internal::CaptureStderr();
+  captureStderr();
   startTune(std::vector<std::uint8_t>(300, 0x41));  // not a tune
-  testing::internal::GetCapturedStderr();
+  capturedStderr();
   EXPECT_STREQ(sidTuneName(), "");
   EXPECT_STREQ(sidTuneAuthor(), "");
   stopSidSong();
@@ -293,9 +294,9 @@ TEST_F(SidPlayback, TheTuneNamesItselfWhilePlaying) {
   // but libsidplay1 refuses it without filling in the tune's texts; reading them crashed the player.
   auto oneByte = psidHeader(2, 0x7C, 0x1000, 0x1000, 0x0000);
   oneByte.push_back(0x60);  // RTS
-  testing::internal::CaptureStderr();
+  captureStderr();
   startTune(oneByte);
-  testing::internal::GetCapturedStderr();
+  capturedStderr();
   EXPECT_STREQ(sidTuneName(), "");
   EXPECT_STREQ(sidTuneAuthor(), "");
 }

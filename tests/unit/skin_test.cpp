@@ -3,6 +3,7 @@
 
 #include "data/skin.h"
 #include "state/player_state.h"
+#include "support/captured_stderr.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -93,9 +94,9 @@ TEST_F(Skin, PureRedIsTransparentOnlyInSprites) {
 }
 
 TEST_F(Skin, MissingFileIsReportedAndLeavesEverythingTransparent) {
-  testing::internal::CaptureStderr();
+  captureStderr();
   loadSkin();
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = capturedStderr();
   EXPECT_NE(said.find("system.dat"), std::string::npos);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
   EXPECT_EQ(player.background.pixels[1234], 0u);
@@ -108,9 +109,9 @@ TEST_F(Skin, ShortFileKeepsWhatItHas) {
   auto skin = makeSkin();
   skin.resize(static_cast<std::size_t>(skinKnobOffset) + 100);
   writeFile("system.dat", skin);
-  testing::internal::CaptureStderr();
+  captureStderr();
   loadSkin();
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = capturedStderr();
   EXPECT_NE(said.find("742244"), std::string::npos) << said;
   expectFilled(player.armSprite, SkinColours{}.tonearm, "tonearm");
   EXPECT_EQ(player.knobSprite.pixels[24], SkinColours{}.knob);

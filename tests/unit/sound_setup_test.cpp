@@ -10,6 +10,7 @@
 #include "platform/sound.h"
 #include "platform/sound/setup_dialog.h"
 #include "platform/sound_control.h"
+#include "support/captured_stderr.h"
 #include "support/environment.h"
 #include "support/fixtures.h"
 
@@ -57,11 +58,11 @@ TEST_P(SoundSetup, AnswerChoosesTheDriver) {
   setEnvironment("SDL_AUDIODRIVER", c.audioDriver);
   if (c.offline) soundUseOfflineDriver(22050);
 
-  testing::internal::CaptureStderr();
+  captureStderr();
   MIDASstartup();
   const bool configured = MIDASconfig();
   if (configured) MIDASinit();
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = capturedStderr();
 
   EXPECT_EQ(configured, c.configured);
   if (!configured) return;

@@ -65,6 +65,20 @@ export async function firstFrame(page) {
   return new Uint8Array(Buffer.from(base64, 'base64'));
 }
 
+// What the canvas shows now, as RGBA bytes, from a frame presented after this call: a key's effect
+// is drawn by the pass that took the key, so a frame after its title is one that shows it.
+export async function currentFrame(page) {
+  const from = await page.evaluate(() => ZunkPage.state.frames);
+  await waitFor(page, (n) => ZunkPage.state.frames > n + 1, from);
+  const base64 = await page.evaluate(() => {
+    const bytes = document.getElementById('frame').getContext('2d').getImageData(0, 0, 400, 300).data;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return new Uint8Array(Buffer.from(base64, 'base64'));
+}
+
 // What the page's audio output captured (16-bit stereo), once a capture is full.
 export async function captured(page) {
   await waitFor(page, () => ZunkPage.state.captured !== null);

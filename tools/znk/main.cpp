@@ -103,7 +103,8 @@ const Command commands[] = {
      "  -n, --songs N   the rings of N songs, 1 to 100 (default 4)\n"
      "  -f, --force     overwrite OUT.png",
      templateCommand},
-    {"preview", "znk preview [--force] DISK-FOLDER OUT.png|- [--open N] [--song K] [--strip-offset S] [--tick T]",
+    {"preview", "znk preview [--force] DISK-FOLDER OUT.png|- [--open N] [--song K] [--strip-offset S] [--tick T]\n"
+     "       [--played MS]",
      "Writes the 400 x 300 frame the player draws for DISK-FOLDER (its system.dat and *.znk files) at the\n"
      "tick T in milliseconds, as a PNG file (- for stdout). No sound plays and no window opens; the\n"
      "player's own start-up and frame composition draw it.\n"
@@ -111,6 +112,8 @@ const Command commands[] = {
      "  -s, --song K          its song K, counted from 0 (default 0)\n"
      "      --strip-offset S  the icon strip scrolled to S, counted from 0 (default 0)\n"
      "  -t, --tick T          the tick in milliseconds (default 0)\n"
+     "      --played MS       the song played on for MS milliseconds first, up to an hour (default 0):\n"
+     "                        the arm where that moment of a module puts it\n"
      "  -f, --force           replace OUT.png if it exists (never a file of DISK-FOLDER)",
      previewCommand},
     {"wav", "znk wav [--force] FILE.znk INDEX OUT.wav|- [--seconds S]",

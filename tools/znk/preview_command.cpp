@@ -2,7 +2,9 @@
 //
 // The player itself runs (player_run.h): its start-up on the disk's files with the clock standing
 // at the tick asked for, the package and the song started as a drop and a swing of the arm start
-// them, the strip scrolled, and one pass of its main loop; the frame that pass presents is written.
+// them, the song played on for as long as asked (the offline mixer pulled, so that a module's
+// position moves the arm as it does while it plays), the strip scrolled, and one pass of its main
+// loop; the frame that pass presents is written.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -13,11 +15,13 @@
 
 #include "app/shell.h"
 #include "audio/module_playback.h"
+#include "audio/sid_playback.h"
 #include "commands.h"
 #include "data/skin.h"
 #include "file_io.h"
 #include "options.h"
 #include "picture_pixels.h"
+#include "platform/sound_control.h"
 #include "platform/window_scripted.h"
 #include "player_run.h"
 #include "png_io.h"
@@ -27,23 +31,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// An hour of a song, as znk wav renders at most.
+constexpr long long maximumPlayed = 3600000;
+
 struct PreviewRequest {
   std::string disk, output;
-  long long package = 0, song = 0, stripOffset = 0, tick = 0;
+  long long package = 0, song = 0, stripOffset = 0, tick = 0, played = 0;
   bool force = false;
 };
 
 bool parseRequest(const Arguments& arguments, PreviewRequest& r, int& status) {
-  constexpr int stripOffsetKey = 256;
+  constexpr int stripOffsetKey = 256, playedKey = 257;
   Arguments operands;
   status = parseOptions("preview", arguments,
                         {{"open", 'o', true}, {"song", 's', true}, {"strip-offset", stripOffsetKey, true}, {"tick", 't', true},
-                         {"force", 'f', false}},
+                         {"played", playedKey, true}, {"force", 'f', false}},
                         [&](int key, const char* value) {
                           if (key == 'f') return r.force = true;
-                          long long* target = key == 'o' ? &r.package : key == 's' ? &r.song : key == 't' ? &r.tick : &r.stripOffset;
-                          const char* name = key == 'o' ? "--open" : key == 's' ? "--song" : key == 't' ? "--tick" : "--strip-offset";
-                          const long long maximum = key == 't' ? 0xFFFFFFFFLL : 0x7FFFFFFFLL;
+                          long long* target = key == 'o'   ? &r.package
+                                              : key == 's' ? &r.song
+                                              : key == 't' ? &r.tick
+                                              : key == playedKey ? &r.played
+                                                           : &r.stripOffset;
+                          const char* name = key == 'o'   ? "--open"
+                                             : key == 's' ? "--song"
+                                             : key == 't' ? "--tick"
+                                             : key == playedKey ? "--played"
+                                                          : "--strip-offset";
+                          const long long maximum = key == 't' ? 0xFFFFFFFFLL : key == playedKey ? maximumPlayed : 0x7FFFFFFFLL;
                           if (parseNumber(value, 0, maximum, *target)) return true;
                           fail(std::string("preview: ") + name + " needs a number from 0 to " + std::to_string(maximum));
                           return false;
@@ -79,6 +94,18 @@ bool diskFiles(const std::string& disk, std::vector<PlayerFile>& files, std::str
     if ((package || name == skinFileName) && entry.is_regular_file(code)) files.push_back({entry.path(), name});
   }
   return true;
+}
+
+// The song plays on for `milliseconds` at the mixing rate: the offline mixer is pulled as a device
+// would pull it, and a SID song's stream is fed as the main loop feeds it.
+void playOn(long long milliseconds) {
+  constexpr int blockFrames = soundPeriodFrames;  // what the player's drivers render at a time
+  static std::int16_t block[blockFrames * 2];
+  const long long frames = milliseconds * player.mixRate / 1000;
+  for (long long done = 0; done < frames; done += blockFrames) {
+    pumpSidStream();
+    soundRenderOffline(block, static_cast<int>(std::min<long long>(blockFrames, frames - done)));
+  }
 }
 
 // The player's start-up, then what the user does to reach the request: the package dropped on the
@@ -124,6 +151,7 @@ bool composePreview(const PreviewRequest& r, PlayerRun& run, std::vector<std::ui
     error = r.disk + ": --song " + std::to_string(r.song) + ": the sound layer opened no stream for it";
     return false;
   }
+  playOn(r.played);
   player.stripOffset = static_cast<std::int32_t>(r.stripOffset);
   runPass();
   frame = scriptedLastFrame();
