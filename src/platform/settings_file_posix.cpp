@@ -17,7 +17,7 @@ constexpr const char* folderName = "zunk";
 constexpr const char* fileName = "zunk.conf";
 
 // The folder that holds zunk/: an absolute XDG_CONFIG_HOME, else $HOME/.config (the base
-// directory specification ignores a relative one).
+// directory rules of XDG ignore a relative one).
 bool configHome(char* path, std::size_t size) {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') return std::snprintf(path, size, "%s", xdg) < static_cast<int>(size);
@@ -26,7 +26,7 @@ bool configHome(char* path, std::size_t size) {
   return std::snprintf(path, size, "%s/.config", home) < static_cast<int>(size);
 }
 
-// Makes the folder and any missing parent, each private to the user as the specification asks.
+// Makes the folder and any missing parent, each private to the user (mode 0700), as XDG asks.
 bool makeFolders(const char* path) {
   char partial[PATH_MAX];
   const std::size_t length = std::strlen(path);
