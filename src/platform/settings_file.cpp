@@ -41,14 +41,30 @@ bool settingsFilePath(char* path, std::int32_t size) {
   return std::snprintf(path, static_cast<std::size_t>(size), "%s", full) < size;
 }
 
+bool settingsFileIsPlain() {
+  char folder[pathSize], path[pathSize];
+  return settingsPaths(folder, path, nullptr) && settingsSystemIsPlain(path);
+}
+
 bool settingsFileWrite(const char* text, std::int32_t length, const char** why) {
   if (why) *why = nullptr;
-  char folder[pathSize], path[pathSize];
+  char folder[pathSize], path[pathSize], target[pathSize];
   if (!settingsPaths(folder, path, why)) return false;
-  if (const int error = settingsSystemMakeFolder(folder)) return failure(why, std::strerror(error)), false;
-  // A new file beside the old one, renamed over it: a link in its place is replaced, not followed.
+  if (const int error = settingsSystemMakeFolder(folder)) {
+    static char reason[pathSize + 64];
+    if (error == ENOTDIR)
+      std::snprintf(reason, sizeof reason, "a file, not a folder, is where the folder %s should be", folder);
+    else
+      std::snprintf(reason, sizeof reason, "%s", std::strerror(error));
+    return failure(why, reason), false;
+  }
+  // A link in its place is the user's (a dotfiles checkout): its target is what is replaced.
+  if (const int error = settingsSystemLinkTarget(path, target, sizeof target))
+    return failure(why, error == ENOENT ? "a link to nothing that exists; it is left as it is" : std::strerror(error)),
+           false;
+  // A new file beside the old one, renamed over it.
   PendingFile file;
-  if (!pendingFileBegin(path, file, why)) return false;
+  if (!pendingFileBegin(target, file, why)) return false;
   pendingFileWrite(file, text, length);
   return pendingFileCommit(file, true, why);
 }

@@ -14,6 +14,13 @@ extern const char* const settingsSystemNoHome;
 // The separator between a folder and a name in a path.
 extern const char settingsSystemSeparator;
 
+// The file a symbolic link at `path` leads to, as an absolute path in `target`; `path` itself when it
+// is no link. 0 or the error number (ENOENT: a link that leads nowhere).
+int settingsSystemLinkTarget(const char* path, char* target, std::size_t size);
+
+// Whether `path` leads to a regular file (links followed).
+bool settingsSystemIsPlain(const char* path);
+
 // Makes `folder` (zunk/ in the config home) when missing, private to the user where the system has
 // such modes. 0 or the error number; ENOTDIR when something other than a folder has its name.
 int settingsSystemMakeFolder(const char* folder);

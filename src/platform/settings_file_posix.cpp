@@ -22,6 +22,21 @@ bool settingsSystemConfigHome(char* path, std::size_t size) {
   return std::snprintf(path, size, "%s/.config", home) < static_cast<int>(size);
 }
 
+int settingsSystemLinkTarget(const char* path, char* target, std::size_t size) {
+  struct stat status;
+  if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode)) {
+    char resolved[PATH_MAX];
+    if (!realpath(path, resolved)) return errno;
+    return std::snprintf(target, size, "%s", resolved) < static_cast<int>(size) ? 0 : ENAMETOOLONG;
+  }
+  return std::snprintf(target, size, "%s", path) < static_cast<int>(size) ? 0 : ENAMETOOLONG;
+}
+
+bool settingsSystemIsPlain(const char* path) {
+  struct stat status;
+  return stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // Makes the folder and any missing parent, each private to the user (mode 0700), as XDG asks.
 int settingsSystemMakeFolder(const char* path) {
   char partial[PATH_MAX];

@@ -19,6 +19,16 @@ bool settingsSystemConfigHome(char* path, std::size_t size) {
   return std::snprintf(path, size, "%s", appData) < static_cast<int>(size);
 }
 
+// Links under %APPDATA% are rare and need rights to make: the path is written as it is.
+int settingsSystemLinkTarget(const char* path, char* target, std::size_t size) {
+  return std::snprintf(target, size, "%s", path) < static_cast<int>(size) ? 0 : ENAMETOOLONG;
+}
+
+bool settingsSystemIsPlain(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
 // %APPDATA% itself always exists; zunk\ in it is made on the first write.
 int settingsSystemMakeFolder(const char* folder) {
   if (CreateDirectoryA(folder, nullptr)) return 0;
