@@ -12,9 +12,14 @@
 
 namespace {
 
-// What loadSettings read, so that an unchanged file is not written again.
+// What loadSettings read, so that an unchanged file is not written again and a rewritten one keeps
+// the lines the player does not own.
 char readText[settingsFileLimit + 1];
 bool fileUsable = true;
+// A regular file the player could not read as its own (too large, unreadable, not text, not its
+// format): someone's bytes, never replaced.
+bool fileKept = false;
+char keptReason[96];
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -73,6 +78,116 @@ const char* applyLine(const char* begin, const char* end, PlayerSettings* settin
   return "not a setting of the player";
 }
 
+// The first line of the text that no settings file has: neither blank, a # comment nor `key = value`,
+// or holding a control character. 0 when every line is one of those.
+std::int32_t foreignLine(const char* text) {
+  std::int32_t lineNumber = 1;
+  const char* begin = text;
+  for (const char* c = text;; ++c) {
+    if (*c == '\n' || *c == '\0') {
+      const char* first = begin;
+      const char* stop = c;
+      trim(first, stop);
+      if (first < stop && *first != '#' && !std::memchr(first, '=', static_cast<std::size_t>(stop - first)))
+        return lineNumber;
+      if (*c == '\0') return 0;
+      ++lineNumber;
+      begin = c + 1;
+    } else if (static_cast<unsigned char>(*c) < 0x20 && *c != '\t' && *c != '\r') {
+      return lineNumber;
+    }
+  }
+}
+
+// The settings the player writes, each as the line it writes for it.
+struct OwnedLine {
+  const char* key;
+  char line[200];  // "" when the setting writes no line (no sound chosen)
+};
+
+// The key of a `key = value` line, trimmed; false for any other line.
+bool keyOf(const char* begin, const char* end, const char** keyBegin, const char** keyEnd) {
+  trim(begin, end);
+  if (begin == end || *begin == '#') return false;
+  const char* equalsSign = static_cast<const char*>(std::memchr(begin, '=', static_cast<std::size_t>(end - begin)));
+  if (!equalsSign) return false;
+  *keyBegin = begin;
+  *keyEnd = equalsSign;
+  trim(*keyBegin, *keyEnd);
+  return true;
+}
+
+// Whether a line of the key says what `settings` has for it, however it is spaced.
+bool saysTheSame(const char* begin, const char* end, const char* key, const PlayerSettings& settings) {
+  PlayerSettings read;
+  read.sound[0] = '\0';
+  read.scale = -1;
+  read.volume = -1;
+  trim(begin, end);
+  if (applyLine(begin, end, &read) != nullptr) return false;
+  if (std::strcmp(key, "sound") == 0) return std::strcmp(read.sound, settings.sound) == 0;
+  if (std::strcmp(key, "scale") == 0) return read.scale == settings.scale;
+  return read.volume == settings.volume;
+}
+
+// The old text with the player's own lines set to `settings`: comments, blank lines and lines of
+// keys it does not know stay where they are, byte for byte; a setting it has no line for is added
+// at the end. The length, or -1 when the result would be more than a settings file may hold.
+std::int32_t mergeSettings(const char* old, const PlayerSettings& settings, char* text, std::int32_t size) {
+  char fresh[settingsFileLimit + 1];
+  formatSettings(settings, fresh, sizeof fresh);
+  OwnedLine owned[] = {{"sound", ""}, {"scale", ""}, {"volume", ""}};
+  bool written[3] = {};
+  for (OwnedLine& o : owned) {
+    // The line formatSettings writes for the key, if any.
+    const std::size_t keyLength = std::strlen(o.key);
+    for (const char* line = fresh; *line;) {
+      const char* end = std::strchr(line, '\n');
+      const std::size_t length = end ? static_cast<std::size_t>(end - line + 1) : std::strlen(line);
+      if (std::strncmp(line, o.key, keyLength) == 0 && line[keyLength] == ' ' && length < sizeof o.line) {
+        std::memcpy(o.line, line, length);
+        o.line[length] = '\0';
+      }
+      line += length;
+    }
+  }
+  std::int32_t out = 0;
+  const auto append = [&](const char* bytes, std::size_t count) {
+    if (out < 0 || out + static_cast<std::int64_t>(count) >= size) {
+      out = -1;
+      return;
+    }
+    std::memcpy(text + out, bytes, count);
+    out += static_cast<std::int32_t>(count);
+  };
+  for (const char* line = old; *line;) {
+    const char* end = std::strchr(line, '\n');
+    const char* next = end ? end + 1 : line + std::strlen(line);
+    const char* stop = end ? end : next;
+    const char *keyBegin = nullptr, *keyEnd = nullptr;
+    bool replaced = false;
+    if (keyOf(line, stop, &keyBegin, &keyEnd)) {
+      for (std::size_t i = 0; i < 3; ++i) {
+        if (!equals(keyBegin, keyEnd, owned[i].key) || owned[i].line[0] == '\0') continue;
+        written[i] = true;
+        if (!saysTheSame(line, stop, owned[i].key, settings)) {
+          append(owned[i].line, std::strlen(owned[i].line));
+          replaced = true;
+        }
+      }
+    }
+    if (!replaced) {
+      append(line, static_cast<std::size_t>(next - line));
+      if (!end && next > line) append("\n", 1);  // a last line without its newline gets one
+    }
+    line = next;
+  }
+  for (std::size_t i = 0; i < 3; ++i)
+    if (!written[i] && owned[i].line[0] != '\0') append(owned[i].line, std::strlen(owned[i].line));
+  if (out >= 0) text[out] = '\0';
+  return out;
+}
+
 }  // namespace
 
 bool parseSettings(const char* text, PlayerSettings* settings, char* complaint, std::int32_t complaintSize) {
@@ -119,14 +234,29 @@ PlayerSettings loadSettings() {
   char path[512];
   if (!settingsFilePath(path, sizeof path)) std::snprintf(path, sizeof path, "the settings file");
   fileUsable = true;
+  fileKept = false;
   if (length < 0) {
     std::fprintf(stderr, "zunk: %s: %s; using the default settings\n", path, why);
     fileUsable = false;
+    // A regular file that could not be read (too large, unreadable) is someone's; a FIFO or a
+    // device in its place holds nothing to lose.
+    fileKept = settingsFileIsPlain();
+    std::snprintf(keptReason, sizeof keptReason, "%s", why);
     return settings;
   }
   if (std::strlen(readText) != static_cast<std::size_t>(length)) {
     std::fprintf(stderr, "zunk: %s: not a text file; using the default settings\n", path);
     fileUsable = false;
+    fileKept = true;
+    std::snprintf(keptReason, sizeof keptReason, "not a text file");
+    return PlayerSettings{};
+  }
+  if (const std::int32_t line = foreignLine(readText)) {
+    std::fprintf(stderr, "zunk: %s: line %d is not a setting (not key = value); not a settings file, using the default settings\n",
+                 path, static_cast<int>(line));
+    fileUsable = false;
+    fileKept = true;
+    std::snprintf(keptReason, sizeof keptReason, "not a settings file");
     return PlayerSettings{};
   }
   char complaint[96];
@@ -136,15 +266,26 @@ PlayerSettings loadSettings() {
 }
 
 void saveSettings(const PlayerSettings& settings) {
+  char path[512];
+  if (!settingsFilePath(path, sizeof path)) std::snprintf(path, sizeof path, "the settings file");
+  if (fileKept) {
+    std::fprintf(stderr, "zunk: %s: cannot be written (%s: it is left as it is); the settings are not remembered\n", path,
+                 keptReason);
+    return;
+  }
   char text[settingsFileLimit + 1];
-  const std::int32_t length = formatSettings(settings, text, sizeof text);
+  // A file of the player's keeps its comments and other lines; a new one is the player's own text.
+  const std::int32_t length = fileUsable && readText[0] != '\0' ? mergeSettings(readText, settings, text, sizeof text)
+                                                              : formatSettings(settings, text, sizeof text);
+  if (length < 0) {
+    std::fprintf(stderr, "zunk: %s: cannot be written (the settings would make it larger than a settings file can be); "
+                         "the settings are not remembered\n", path);
+    return;
+  }
   if (fileUsable && std::strcmp(text, readText) == 0) return;
   const char* why = nullptr;
-  if (!settingsFileWrite(text, length, &why)) {
-    char path[512];
-    if (!settingsFilePath(path, sizeof path)) std::snprintf(path, sizeof path, "the settings file");
+  if (!settingsFileWrite(text, length, &why))
     std::fprintf(stderr, "zunk: %s: cannot be written (%s); the settings are not remembered\n", path, why);
-  }
 }
 
 void applySettings(const PlayerSettings& settings, PlayerOptions* options) {

@@ -29,10 +29,13 @@ bool parseSettings(const char* text, PlayerSettings* settings, char* complaint, 
 std::int32_t formatSettings(const PlayerSettings& settings, char* text, std::int32_t size);
 
 // The settings in the file, or the defaults where it has none. A file that cannot be used (not a
-// regular file, too large, not text) is one line on stderr and all the defaults; a line not
-// understood is one line and its setting's default.
+// regular file, too large, unreadable, not text, a line that is neither blank, a # comment nor
+// `key = value`) is one line on stderr and all the defaults; a line not understood is one line and
+// its setting's default.
 PlayerSettings loadSettings();
-// Writes them when they differ from what loadSettings read; one line on stderr when it cannot.
+// Writes them when they differ from what loadSettings read; one line on stderr when it cannot. A
+// regular file the player could not read as its own is never replaced (one line says so); a file it
+// rewrites keeps its comments, blank lines and lines of other keys as they were.
 void saveSettings(const PlayerSettings& settings);
 
 struct PlayerOptions;

@@ -17,7 +17,8 @@ namespace {
 // Copies `length` bytes at `offset` of the package into the module copy (module_file.h) through
 // copyBuffer, writing only what was read. Returns false, having said why in one line, when no whole
 // module reached the copy: the package cannot be opened or ends early (it changed since it was
-// read), or no copy can be made or written (a full disk). A module cut short is not played.
+// read), the song's first bytes are no module's (64 MiB of zeros in a sparse package is not
+// copied), or no copy can be made or written (a full disk). A module cut short is not played.
 bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) {
   InputFile package;
   const char* why = nullptr;
@@ -26,20 +27,36 @@ bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) 
                  fileName, offset, why);
     return false;
   }
+  // The first block is read before anything is written: the sound layer looks at its header.
+  static_assert(copyBufferSize >= MIDASmoduleHeaderBytes, "the first block holds a module's header");
+  const std::size_t firstWanted = static_cast<std::size_t>(length < copyBufferSize ? length : copyBufferSize);
+  const std::int64_t firstRead = inputFileRead(package, offset, player.copyBuffer, static_cast<std::int64_t>(firstWanted));
+  const std::size_t firstGot = firstRead > 0 ? static_cast<std::size_t>(firstRead) : 0;
+  const std::uint32_t header = static_cast<std::uint32_t>(firstGot < MIDASmoduleHeaderBytes ? firstGot : MIDASmoduleHeaderBytes);
+  if (firstGot == firstWanted && !MIDASprobeModule(player.copyBuffer, header, static_cast<std::uint32_t>(length))) {
+    std::fprintf(stderr, "%s: %s: module at %d: not a module that can be played; nothing plays\n", messageName, fileName,
+                 offset);
+    inputFileClose(package);
+    return false;
+  }
   if (const int error = moduleFileBegin()) {
     std::fprintf(stderr, "%s: temp.mod: cannot be made, nor a private copy (%s); module at %d of %s does not play\n",
                  messageName, std::strerror(error), offset, fileName);
     inputFileClose(package);
     return false;
   }
-  const char* copyName = moduleFileName();
+  // Its name as it begins: a copy that fails is gone, its name with it.
+  char copyName[512];
+  std::snprintf(copyName, sizeof copyName, "%s", moduleFileName());
   bool whole = true;
   int writeError = 0;
   const std::int32_t blocks = length / copyBufferSize;
   for (std::int32_t i = 0; whole && writeError == 0 && i <= blocks; ++i) {
     const std::size_t wanted = i < blocks ? copyBufferSize : static_cast<std::size_t>(length - blocks * copyBufferSize);
-    const std::int64_t read = inputFileRead(package, std::int64_t{offset} + std::int64_t{i} * copyBufferSize,
-                                            player.copyBuffer, static_cast<std::int64_t>(wanted));
+    // The first block is in copyBuffer already.
+    const std::int64_t read = i == 0 ? firstRead
+                                     : inputFileRead(package, std::int64_t{offset} + std::int64_t{i} * copyBufferSize,
+                                                     player.copyBuffer, static_cast<std::int64_t>(wanted));
     const std::size_t got = read > 0 ? static_cast<std::size_t>(read) : 0;
     writeError = moduleFileWrite(player.copyBuffer, got);
     whole = got == wanted;

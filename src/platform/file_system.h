@@ -25,7 +25,8 @@
 //   folderCreateUnique(pattern); ... fileExchange(newDisk, oldDisk);   // swap a whole folder in
 //
 // Reasons are short texts ("a FIFO, not a file", or the system's own words) valid until the next
-// call. One backend file per system: file_system_posix.cpp, file_system_windows.cpp.
+// call. The pending files' rules are written once (file_system.cpp); the rest is one backend file
+// per system: file_system_posix.cpp, file_system_windows.cpp.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Files on POSIX systems. Inputs are opened with O_NONBLOCK, so that opening a FIFO cannot wait for
 // a writer, and refused unless fstat shows a regular file; a name is checked with stat first so that
-// a device is not even opened (opening some has effects of its own). Outputs are made with mkstemp
-// beside their final name, written, fsync'ed and renamed into place. Then the other file system
-// calls of file_system.h.
+// a device is not even opened (opening some has effects of its own). Pending outputs (their rules in
+// file_system.cpp) are made with mkstemp beside their final name. Then the other file system calls
+// of file_system.h.
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/file_system.h"
+#include "platform/file_system_calls.h"
 
 namespace {
 
@@ -83,73 +84,36 @@ bool fileIdentity(const char* name, FileIdentity& identity) {
   return true;
 }
 
-bool pendingFileBegin(const char* finalName, PendingFile& file, const char** why) {
-  file = PendingFile{};
-  const std::size_t length = std::strlen(finalName);
-  // ".znk-XXXXXX" in the folder of the final name: short, so even a 255-byte name leaves room.
-  const char* slash = std::strrchr(finalName, '/');
-  const std::size_t folder = slash ? static_cast<std::size_t>(slash - finalName) + 1 : 0;
-  if (length + 1 > sizeof file.finalName || folder + 12 > sizeof file.temporaryName) {
-    if (why) *why = std::strerror(ENAMETOOLONG);
-    return false;
-  }
-  std::memcpy(file.finalName, finalName, length + 1);
-  std::memcpy(file.temporaryName, finalName, folder);
-  std::memcpy(file.temporaryName + folder, ".znk-XXXXXX", 12);
-  const int fd = mkostemp(file.temporaryName, O_CLOEXEC);
+std::intptr_t fileSystemCreateNew(char* name, int& error) {
+  const int fd = mkostemp(name, O_CLOEXEC);
   if (fd < 0) {
-    if (why) *why = std::strerror(errno);
-    file.temporaryName[0] = '\0';
-    return false;
+    error = errno;
+    return -1;
   }
-  // mkstemp makes the file 0600; an output gets the mode any new file of the user would get.
+  // mkstemp makes the file 0600; an output gets the mode any new file of the user would get, and
+  // its owner can always read and write it (a umask of 0777 would otherwise leave mode 000).
   const mode_t mask = umask(0);
   umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  file.handle = fd;
-  return true;
+  fchmod(fd, (0666 & ~mask) | 0600);
+  return fd;
 }
 
-void pendingFileWrite(PendingFile& file, const void* bytes, std::int64_t count) {
-  const auto* from = static_cast<const std::uint8_t*>(bytes);
-  while (file.error == 0 && count > 0) {
-    const ssize_t put = write(descriptor(file.handle), from, static_cast<std::size_t>(count));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      file.error = put == 0 ? ENOSPC : errno;
-      break;
-    }
-    from += put;
-    count -= put;
+int fileSystemWrite(std::intptr_t handle, const void* bytes, std::int64_t count, std::int64_t& put) {
+  put = 0;
+  for (;;) {
+    const ssize_t written = write(descriptor(handle), bytes, static_cast<std::size_t>(count));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    put = written;
+    return 0;
   }
 }
 
-bool pendingFileCommit(PendingFile& file, bool replace, const char** why) {
-  int error = 0;
-  if (file.handle < 0) error = EBADF;
-  if (!error) error = file.error;
-  if (!error && fsync(descriptor(file.handle)) != 0) error = errno;
-  if (file.handle >= 0 && close(descriptor(file.handle)) != 0 && !error) error = errno;
-  file.handle = -1;
-  bool renamed = false;
-  if (!error) {
-    renamed = replace ? fileRenameReplacing(file.temporaryName, file.finalName)
-                      : fileRenameIfFree(file.temporaryName, file.finalName);
-    if (!renamed) error = errno;
-  }
-  if (!renamed && file.temporaryName[0]) unlink(file.temporaryName);
-  file.temporaryName[0] = '\0';
-  if (why) *why = error ? std::strerror(error) : nullptr;
-  if (error) errno = error;
-  return error == 0;
-}
+int fileSystemFlush(std::intptr_t handle) { return fsync(descriptor(handle)) == 0 ? 0 : errno; }
 
-void pendingFileAbandon(PendingFile& file) {
-  if (file.handle >= 0) close(descriptor(file.handle));
-  if (file.temporaryName[0]) unlink(file.temporaryName);
-  file.handle = -1;
-  file.temporaryName[0] = '\0';
-}
+int fileSystemClose(std::intptr_t handle) { return close(descriptor(handle)) == 0 ? 0 : errno; }
+
+void fileSystemDelete(const char* name) { unlink(name); }
 
 bool fileRenameReplacing(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
@@ -184,10 +148,11 @@ std::string temporaryFolderMake(const std::string& prefix) {
 std::FILE* fileCreateUnique(std::string& pattern) {
   const int descriptor = mkstemp(pattern.data());
   if (descriptor < 0) return nullptr;
-  // mkstemp makes the file private; an output is as readable as any file the user makes.
+  // mkstemp makes the file private; an output is as readable as any file the user makes, and always
+  // by its owner.
   const mode_t mask = umask(0);
   umask(mask);
-  fchmod(descriptor, 0666 & ~mask);
+  fchmod(descriptor, (0666 & ~mask) | 0600);
   std::FILE* file = fdopen(descriptor, "wb");
   if (!file) {
     const int error = errno;

@@ -1,7 +1,7 @@
 // File system calls on Windows. Paths are the program's narrow strings in the system's code page, as
 // fopen takes them. Inputs must be plain files on a disk: a folder or a device name (CON, NUL,
-// COM1...) is refused before it is opened, and anything that is not a disk file once open. Outputs
-// are made with CREATE_NEW beside their final name, flushed and moved into place.
+// COM1...) is refused before it is opened, and anything that is not a disk file once open. Pending
+// outputs (file_system.cpp) are made with CREATE_NEW beside their final name.
 #include <io.h>
 #include <windows.h>
 
@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/file_system.h"
+#include "platform/file_system_calls.h"
 #include "platform/windows_error.h"
 
 namespace {
@@ -123,71 +124,35 @@ bool fileIdentity(const char* name, FileIdentity& identity) {
   return true;
 }
 
-bool pendingFileBegin(const char* finalName, PendingFile& file, const char** why) {
-  file = PendingFile{};
-  const std::size_t length = std::strlen(finalName);
-  // ".znk-XXXXXX" in the folder of the final name: short, so even a 255-byte name leaves room.
-  const std::size_t folder = fileNameStart(finalName);
-  if (length + 1 > sizeof file.finalName || folder + 12 > sizeof file.temporaryName) {
-    if (why) *why = std::strerror(ENAMETOOLONG);
-    return false;
-  }
-  std::memcpy(file.finalName, finalName, length + 1);
+std::intptr_t fileSystemCreateNew(char* name, int& error) {
+  const std::size_t length = std::strlen(name);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string pattern = std::string(finalName, folder) + ".znk-XXXXXX";
+    std::string pattern(name, length);
     fillPattern(pattern);
     const HANDLE handle = CreateFileA(pattern.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) continue;
     if (handle == INVALID_HANDLE_VALUE) break;
-    std::memcpy(file.temporaryName, pattern.c_str(), pattern.size() + 1);
-    file.handle = reinterpret_cast<std::intptr_t>(handle);
-    return true;
+    std::memcpy(name, pattern.c_str(), length + 1);
+    return reinterpret_cast<std::intptr_t>(handle);
   }
-  if (why) *why = lastErrorText();
-  return false;
+  error = windowsErrorNumber();
+  return -1;
 }
 
-void pendingFileWrite(PendingFile& file, const void* bytes, std::int64_t count) {
-  const auto* from = static_cast<const std::uint8_t*>(bytes);
-  while (file.error == 0 && count > 0) {
-    const DWORD block = count > 0x40000000 ? 0x40000000u : static_cast<DWORD>(count);
-    DWORD put = 0;
-    if (!WriteFile(handleOf(file.handle), from, block, &put, nullptr) || put == 0) {
-      file.error = put == 0 && GetLastError() == ERROR_SUCCESS ? ENOSPC : windowsErrorNumber();
-      break;
-    }
-    from += put;
-    count -= put;
-  }
+int fileSystemWrite(std::intptr_t handle, const void* bytes, std::int64_t count, std::int64_t& put) {
+  const DWORD block = count > 0x40000000 ? 0x40000000u : static_cast<DWORD>(count);
+  DWORD written = 0;
+  const BOOL done = WriteFile(handleOf(handle), bytes, block, &written, nullptr);
+  put = written;
+  return done ? 0 : windowsErrorNumber();
 }
 
-bool pendingFileCommit(PendingFile& file, bool replace, const char** why) {
-  int error = 0;
-  if (file.handle == -1) error = EBADF;
-  if (!error) error = file.error;
-  if (!error && !FlushFileBuffers(handleOf(file.handle))) error = windowsErrorNumber();
-  if (file.handle != -1 && !CloseHandle(handleOf(file.handle)) && !error) error = windowsErrorNumber();
-  file.handle = -1;
-  bool renamed = false;
-  if (!error) {
-    renamed = replace ? fileRenameReplacing(file.temporaryName, file.finalName)
-                      : fileRenameIfFree(file.temporaryName, file.finalName);
-    if (!renamed) error = errno;
-  }
-  if (!renamed && file.temporaryName[0]) DeleteFileA(file.temporaryName);
-  file.temporaryName[0] = '\0';
-  if (why) *why = error ? std::strerror(error) : nullptr;
-  if (error) errno = error;
-  return error == 0;
-}
+int fileSystemFlush(std::intptr_t handle) { return FlushFileBuffers(handleOf(handle)) ? 0 : windowsErrorNumber(); }
 
-void pendingFileAbandon(PendingFile& file) {
-  if (file.handle != -1) CloseHandle(handleOf(file.handle));
-  if (file.temporaryName[0]) DeleteFileA(file.temporaryName);
-  file.handle = -1;
-  file.temporaryName[0] = '\0';
-}
+int fileSystemClose(std::intptr_t handle) { return CloseHandle(handleOf(handle)) ? 0 : windowsErrorNumber(); }
+
+void fileSystemDelete(const char* name) { DeleteFileA(name); }
 
 bool fileRenameReplacing(const std::string& from, const std::string& to) {
   // Write-through: the rename is on disk when the call returns, as a journalled POSIX rename is.

@@ -14,7 +14,9 @@
 // or an earlier run made, a FIFO, a device, a folder -- is someone else's and is left untouched; so
 // is a folder the player cannot write to. Then each song is copied into a private file instead
 // (mode 0600, under $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp), removed when the next song begins and
-// at the end, and one line on stderr says so the first time.
+// at the end, and one line on stderr says so the first time; a song whose copy fills the folder's
+// disk moves to such a file, whole. The rules are module_file.cpp's; each system's calls are in
+// module_file_calls.h's files.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +25,9 @@
 // error number when neither temp.mod nor a private file can be made.
 int moduleFileBegin();
 
-// Appends `count` bytes to the copy. Returns 0, or the error number of a failed write, in which
-// case the partial copy has been removed already (a full disk is not kept full).
+// Appends `count` bytes to the copy. A write to temp.mod that fails for lack of room (ENOSPC,
+// EDQUOT) moves the song to a private copy and goes on there. Returns 0, or the error number of a
+// failed write, in which case the partial copy has been removed already (a full disk is not kept full).
 int moduleFileWrite(const void* bytes, std::size_t count);
 
 // Ends the copy and checks that its name still leads to the file written. Returns 0, or an error

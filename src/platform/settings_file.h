@@ -8,8 +8,9 @@
 //
 // Reading is defensive: the file is opened without blocking (a FIFO in its place is refused, not
 // waited on), must be a regular file and at most settingsFileLimit bytes. Writing goes to a new
-// file beside it, synced, then renamed over it, so a reader never sees half a file and a link in
-// its place is replaced, not written through.
+// file beside it, synced, then renamed over it, so a reader never sees half a file. A symbolic link
+// in its place (a dotfiles checkout) is written through: the new file is made beside the link's
+// target and renamed over that, the link kept; a link that leads nowhere is left alone.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,10 @@ bool settingsFilePath(char* path, std::int32_t size);
 // 0 with why = null when there is no file; -1 with a reason when it cannot be used.
 std::int32_t settingsFileRead(char* text, const char** why);
 
-// Replaces the file with `length` bytes of `text`, making its folder (mode 0700) when missing.
-// False, with a reason, when it could not; the old file then stays as it was.
+// Whether a regular file has the settings file's name (links followed): one that could not be read
+// still holds someone's bytes, where a FIFO, a device or a socket holds none.
+bool settingsFileIsPlain();
+
+// Replaces the file (a link's target) with `length` bytes of `text`, making its folder (mode 0700)
+// when missing. False, with a reason, when it could not; the old file then stays as it was.
 bool settingsFileWrite(const char* text, std::int32_t length, const char** why);

@@ -1,5 +1,5 @@
-// The settings file on POSIX systems (see settings_file.h), read and written through the file unit
-// (file_system.h) that reads disks: the same non-blocking opening and whole-or-nothing writing.
+// Where the settings file lives on POSIX systems (see settings_file_calls.h): the base directory
+// rules of XDG.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,17 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/file_system.h"
-#include "platform/settings_file.h"
+#include "platform/settings_file_calls.h"
 
-namespace {
+const char* const settingsSystemNoHome = "neither XDG_CONFIG_HOME nor HOME names a folder";
+const char settingsSystemSeparator = '/';
 
-constexpr const char* folderName = "zunk";
-constexpr const char* fileName = "zunk.conf";
-
-// The folder that holds zunk/: an absolute XDG_CONFIG_HOME, else $HOME/.config (the base
-// directory rules of XDG ignore a relative one).
-bool configHome(char* path, std::size_t size) {
+// An absolute XDG_CONFIG_HOME, else $HOME/.config (XDG ignores a relative one).
+bool settingsSystemConfigHome(char* path, std::size_t size) {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') return std::snprintf(path, size, "%s", xdg) < static_cast<int>(size);
   const char* home = std::getenv("HOME");
@@ -26,45 +22,33 @@ bool configHome(char* path, std::size_t size) {
   return std::snprintf(path, size, "%s/.config", home) < static_cast<int>(size);
 }
 
+int settingsSystemLinkTarget(const char* path, char* target, std::size_t size) {
+  struct stat status;
+  if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode)) {
+    char resolved[PATH_MAX];
+    if (!realpath(path, resolved)) return errno;
+    return std::snprintf(target, size, "%s", resolved) < static_cast<int>(size) ? 0 : ENAMETOOLONG;
+  }
+  return std::snprintf(target, size, "%s", path) < static_cast<int>(size) ? 0 : ENAMETOOLONG;
+}
+
+bool settingsSystemIsPlain(const char* path) {
+  struct stat status;
+  return stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // Makes the folder and any missing parent, each private to the user (mode 0700), as XDG asks.
-bool makeFolders(const char* path) {
+int settingsSystemMakeFolder(const char* path) {
   char partial[PATH_MAX];
   const std::size_t length = std::strlen(path);
-  if (length >= sizeof partial) return false;
+  if (length >= sizeof partial) return ENAMETOOLONG;
   for (std::size_t i = 1; i <= length; ++i) {
     if (path[i] != '/' && path[i] != '\0') continue;
     std::memcpy(partial, path, i);
     partial[i] = '\0';
-    if (mkdir(partial, 0700) != 0 && errno != EEXIST) return false;
+    if (mkdir(partial, 0700) != 0 && errno != EEXIST) return errno;
   }
   struct stat status;
-  return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-const char* failure(const char** why, const char* text) {
-  if (why) *why = text;
-  return text;
-}
-
-}  // namespace
-
-bool settingsFilePath(char* path, std::int32_t size) {
-  char home[PATH_MAX];
-  if (!configHome(home, sizeof home)) return false;
-  return std::snprintf(path, static_cast<std::size_t>(size), "%s/%s/%s", home, folderName, fileName) < size;
-}
-
-bool settingsFileWrite(const char* text, std::int32_t length, const char** why) {
-  if (why) *why = nullptr;
-  char home[PATH_MAX], folder[PATH_MAX], path[PATH_MAX];
-  if (!configHome(home, sizeof home)) return failure(why, "neither XDG_CONFIG_HOME nor HOME names a folder"), false;
-  if (std::snprintf(folder, sizeof folder, "%s/%s", home, folderName) >= static_cast<int>(sizeof folder) ||
-      std::snprintf(path, sizeof path, "%s/%s", folder, fileName) >= static_cast<int>(sizeof path))
-    return failure(why, "the path is too long"), false;
-  if (!makeFolders(folder)) return failure(why, std::strerror(errno)), false;
-  // A new file beside the old one, renamed over it: a link in its place is replaced, not followed.
-  PendingFile file;
-  if (!pendingFileBegin(path, file, why)) return false;
-  pendingFileWrite(file, text, length);
-  return pendingFileCommit(file, true, why);
+  if (stat(path, &status) != 0) return errno;
+  return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
 }

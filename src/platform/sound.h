@@ -2,6 +2,7 @@
 //
 //   MIDASstartup(); if (!MIDASconfig()) exit;  MIDASinit();
 //   mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE); MIDASstartBackgroundPlay(0);
+//   if (MIDASprobeModule(header, n, size)) ...copy the module to temp.mod...   // the first 2048 bytes
 //   MIDASmodule m = MIDASloadModule("temp.mod");
 //   MIDASmodulePlayHandle h = MIDASplayModule(m, true);      // loops for ever
 //   ... MIDASgetPlayStatus(h, &status); MIDASsetMusicVolume(h, 0..64);
@@ -57,7 +58,12 @@ bool MIDASstopBackgroundPlay();
 // Stops and frees everything; MIDASstartup may follow again.
 bool MIDASclose();
 
-// Modules. A module that cannot be loaded gives a null handle.
+// Modules. Whether a file can be a module at all is told by its first bytes: `headerSize` of them
+// (MIDASmoduleHeaderBytes, or all of a shorter file) of a file of `fileSize` bytes. False only when
+// it certainly is none the sound layer reads; true may still fail to load.
+constexpr std::uint32_t MIDASmoduleHeaderBytes = 2048;
+bool MIDASprobeModule(const std::uint8_t* header, std::uint32_t headerSize, std::uint32_t fileSize);
+// A module that cannot be loaded gives a null handle.
 MIDASmodule MIDASloadModule(const char* fileName);
 MIDASmodulePlayHandle MIDASplayModule(MIDASmodule module, bool loopSong);
 // For a handle that names no module: an empty name, songLength 1, false.

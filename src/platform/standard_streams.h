@@ -9,7 +9,8 @@
 // Streams the program was given (a file, a pipe, a terminal) are used as they are, so that
 // `zunk --help > help.txt` writes the file. For those it lacks, the console of the program that
 // started it is opened, when there is one; started from the desktop they stay stdout and stderr,
-// which lead nowhere. Elsewhere they are always stdout and stderr.
+// which lead nowhere. Elsewhere they are always stdout and stderr, and a write to a pipe whose reader
+// has gone fails instead of ending the program (SIGPIPE ignored).
 #pragma once
 
 #include <cstdio>

@@ -1,6 +1,9 @@
 // The module copy: temp.mod while the player can make it its own, a private file otherwise, and
 // nothing written, truncated or deleted that the player did not make in this run.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -13,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -264,6 +268,59 @@ TEST_F(ModuleFile, AFailedWriteRemovesThePartialCopyAtOnce) {
     moduleFileRemove();
     fs::remove_all("temp.mod");
   }
+}
+
+// Makes the working folder a file system of its own with room for 64 KB (a tmpfs in a mount
+// namespace of this process, a user namespace too when not root). False when this machine allows
+// neither.
+bool makeWorkingFolderSmall() {
+  const uid_t uid = geteuid();
+  const gid_t gid = getegid();
+  if (unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  if (uid != 0) {
+    const std::string uidMap = "0 " + std::to_string(uid) + " 1", gidMap = "0 " + std::to_string(gid) + " 1";
+    writeFile("/proc/self/setgroups", {'d', 'e', 'n', 'y'});
+    writeFile("/proc/self/uid_map", std::vector<std::uint8_t>(uidMap.begin(), uidMap.end()));
+    writeFile("/proc/self/gid_map", std::vector<std::uint8_t>(gidMap.begin(), gidMap.end()));
+  }
+  const std::string here = fs::current_path();
+  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("zunk-test", here.c_str(), "tmpfs", 0, "size=64k") == 0 && chdir(here.c_str()) == 0;
+}
+
+// A disk folder whose file system fills up while a song is copied into temp.mod: the song goes on in
+// a private copy, whole, as when temp.mod cannot be made, and one line says why; temp.mod is given
+// up (its room given back). Each song after does the same. Run in a child process, whose mount
+// namespace goes with it.
+TEST_F(ModuleFile, AFullDiskFolderPlaysFromPrivateCopies) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!makeWorkingFolderSmall()) _exit(77);
+    captureStderr();
+    std::string wrong;
+    for (std::uint8_t seed : {1, 2}) {
+      const auto song = moduleBytes(200000, seed);  // three times what the folder holds
+      if (const int error = copySong(song)) wrong += std::string("the copy failed: ") + std::strerror(error) + "; ";
+      const std::string name = moduleFileName();
+      if (name.rfind(runtime + "/zunk-module-", 0) != 0) wrong += "copied to " + name + "; ";
+      if (readFile(name) != song) wrong += "the copy is not the song; ";
+      if (fs::exists(fs::symlink_status("temp.mod"))) wrong += "temp.mod is kept, full; ";
+    }
+    moduleFileRemove();
+    if (privateCopies() != 0) wrong += "a copy is left at the end; ";
+    const std::string said = capturedStderr();
+    if (said != "zunk: temp.mod: cannot be written here (No space left on device); modules play from private copies in " +
+                    runtime + "\n")
+      wrong += "said: " + said;
+    std::fprintf(stderr, "%s", wrong.c_str());
+    _exit(wrong.empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here for a small file system";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A player that ends by exit() (as Xlib ends it when the X server goes away) removes its copy, and

@@ -50,10 +50,11 @@ class ModulePlayback : public ::testing::Test {
 
 // temp.mod is the player's own from the first song on, and each song rewrites it from its first byte:
 // a shorter song after a longer one leaves nothing of the longer behind.
+// The songs are a real module's first bytes, so that its header passes the sound layer's look.
 TEST_F(ModulePlayback, CopiesTheSongToTempModExactly) {
-  for (std::size_t size : {std::size_t{4095}, std::size_t{8192}, std::size_t{1}, std::size_t{0}, std::size_t{10000}}) {
-    std::vector<std::uint8_t> body(size);
-    for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  const auto module = media("centiped.s3m");
+  for (std::size_t size : {std::size_t{4095}, std::size_t{8192}, std::size_t{1100}, std::size_t{10000}}) {
+    const std::vector<std::uint8_t> body(module.begin(), module.begin() + static_cast<std::ptrdiff_t>(size));
     PackageContents c;
     c.songs.push_back({PTR2, std::vector<std::uint8_t>(33, 0xEE)});
     c.songs.push_back({FTR2, body});
@@ -64,6 +65,49 @@ TEST_F(ModulePlayback, CopiesTheSongToTempModExactly) {
     EXPECT_EQ(readFile("temp.mod"), body) << size;
     stopModuleSong();
   }
+}
+
+// What is not a module is refused on its first bytes, before anything is written: a sparse package's
+// 64 MiB of zeros declared as a module made 64 MiB of writes (and twice that read) at every switch.
+TEST_F(ModulePlayback, WhatIsNotAModuleIsRefusedBeforeAnythingIsWritten) {
+  const auto tune = media("consult.sid");
+  const struct Case {
+    const char* name;
+    std::vector<std::uint8_t> song;
+    std::int64_t sparseTo;  // the file made this long with zeros, without writing them
+  } cases[] = {
+      {"64 MiB of zeros in a sparse package", {}, (64 << 20) + 20},
+      {"5000 bytes of one value", std::vector<std::uint8_t>(5000, 0x11), 0},
+      {"a SID tune", tune, 0},
+      {"one byte", {0x4d}, 0},
+      {"nothing", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> file(20, 0x22);
+    file.insert(file.end(), c.song.begin(), c.song.end());
+    writeFile("junk.znk", file);
+    if (c.sparseTo) std::filesystem::resize_file("junk.znk", static_cast<std::uintmax_t>(c.sparseTo));
+    const std::int32_t length = static_cast<std::int32_t>(c.sparseTo ? c.sparseTo - 20 : static_cast<std::int64_t>(c.song.size()));
+    captureStderr();
+    startModuleSong("junk.znk", 20, length);
+    const std::string said = capturedStderr();
+    EXPECT_EQ(said, "zunk: junk.znk: module at 20: not a module that can be played; nothing plays\n");
+    EXPECT_FALSE(fileExists("temp.mod")) << "a copy was made";
+    EXPECT_EQ(player.moduleActive, 0);
+    EXPECT_EQ(player.titleText, std::string("ZUNK! Musicdisk - "));
+    stopModuleSong();
+  }
+  // A module after them plays as ever.
+  const auto module = media("centiped.s3m");
+  std::vector<std::uint8_t> file(20, 0x22);
+  file.insert(file.end(), module.begin(), module.end());
+  writeFile("good.znk", file);
+  captureStderr();
+  startModuleSong("good.znk", 20, static_cast<std::int32_t>(module.size()));
+  EXPECT_EQ(capturedStderr(), "");
+  EXPECT_EQ(readFile("temp.mod"), module);
+  EXPECT_EQ(player.moduleActive, 1);
 }
 
 // A length that runs past the file's end copies what is there, no more.
@@ -79,7 +123,11 @@ TEST_F(ModulePlayback, CopiesOnlyWhatTheFileHolds) {
 // A module larger than 64 MiB is refused before anything is copied: a sparse package of a few KB
 // may declare 2 GB, which would otherwise all go to temp.mod.
 TEST_F(ModulePlayback, ModuleLargerThanTheCapIsRefused) {
-  writeFile("huge.znk", std::vector<std::uint8_t>(5000, 0x11));
+  // A module's header at 20, so that the song at the cap passes the look at its header.
+  std::vector<std::uint8_t> huge(20, 0x11);
+  const auto module = media("centiped.s3m");
+  huge.insert(huge.end(), module.begin(), module.begin() + 4980);
+  writeFile("huge.znk", huge);
   for (const std::int32_t length : {64 << 20, (64 << 20) + 1, 2000000000}) {
     captureStderr();
     startModuleSong("huge.znk", 20, length);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <string>
 
 #include "app/settings.h"
@@ -164,20 +165,137 @@ TEST_F(SettingsFile, WrittenWholeIntoAFolderOfItsOwnAndReadBack) {
   EXPECT_EQ(back.volume, 12);
 }
 
-TEST_F(SettingsFile, ALinkInItsPlaceIsReplacedNotWrittenThrough) {
-  put("volume = 1\n");
-  const std::string target = folder.path() + "/elsewhere.txt";
-  writeFile(target, {'k', 'e', 'e', 'p'});
-  unlink(path().c_str());
-  ASSERT_EQ(symlink(target.c_str(), path().c_str()), 0);
+// A link in the file's place is the user's (a dotfiles checkout): the settings are written through to
+// its target, the link kept. A target that is not a settings file, and a link to nothing, are left
+// alone, and the line at the end says so.
+TEST_F(SettingsFile, ALinkInItsPlaceIsWrittenThroughToItsTarget) {
+  const std::string target = folder.path() + "/dotfiles/zunk.conf";
+  const struct Case {
+    const char* name;
+    const char* target;  // null: the link leads nowhere
+    const char* after;   // the target afterwards
+    const char* said;    // what saveSettings says, "" for nothing
+  } cases[] = {
+      {"a settings file", "# mine\nvolume = 1\n", "# mine\nvolume = 64\nscale = auto\n", ""},
+      {"not a settings file", "keep", "keep", "cannot be written (not a settings file: it is left as it is)"},
+      {"nothing", nullptr, nullptr, "cannot be written (a link to nothing that exists; it is left as it is)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put("");
+    unlink(path().c_str());
+    std::filesystem::remove_all(folder.path() + "/dotfiles");
+    mkdir((folder.path() + "/dotfiles").c_str(), 0700);
+    if (c.target) writeFile(target, std::vector<std::uint8_t>(c.target, c.target + std::strlen(c.target)));
+    ASSERT_EQ(symlink(target.c_str(), path().c_str()), 0);
+    std::string said;
+    load(&said);
+    captureStderr();
+    saveSettings(PlayerSettings{});
+    said = capturedStderr();
+    if (c.said[0]) {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said, "");
+    }
+    struct stat status;
+    ASSERT_EQ(lstat(path().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link was replaced";
+    if (c.after) {
+      const auto bytes = readFile(target);
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.after);
+    } else {
+      EXPECT_FALSE(fileExists(target));
+    }
+    EXPECT_EQ(entries(folder.path() + "/dotfiles"), c.target ? 1 : 0) << "a temporary copy is left beside the target";
+  }
+}
+
+// A file the player could not read as its own holds someone's bytes: it is never replaced, whatever
+// the run would remember, and the end says so in one line.
+TEST_F(SettingsFile, AFileThePlayerCouldNotReadIsNeverReplaced) {
+  std::string comments;
+  while (comments.size() < 5000) comments += "# a note of the user's own, kept for years\n";
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    bool unreadable;
+    const char* reason;
+  } cases[] = {
+      {"5000 bytes of comments", comments, false, "larger than a settings file can be"},
+      {"10 MB", std::string(10 << 20, 'x'), false, "larger than a settings file can be"},
+      {"a NUL byte", std::string("volume = 3\n\0more\n", 18), false, "not a text file"},
+      {"another program's format", "[General]\nvolume: 3\n", false, "not a settings file"},
+      {"a terminal's escape", "volume = 3\n\x1b]0;title\x07\n", false, "not a settings file"},
+      {"unreadable", "volume = 3\n", true, "Permission denied"},
+  };
+  PlayerSettings changed;
+  changed.volume = 7;
+  std::snprintf(changed.sound, sizeof changed.sound, "nosound");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.unreadable && geteuid() == 0) continue;  // root reads it anyway
+    put(c.bytes);
+    if (c.unreadable) chmod(path().c_str(), 0);
+    struct stat before;
+    ASSERT_EQ(stat(path().c_str(), &before), 0);
+    std::string said;
+    EXPECT_EQ(load(&said).volume, 64);
+    captureStderr();
+    saveSettings(changed);
+    said = capturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(std::string("cannot be written (") + c.reason + ": it is left as it is)"), std::string::npos) << said;
+    struct stat after;
+    ASSERT_EQ(stat(path().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    chmod(path().c_str(), 0600);
+    const auto bytes = readFile(path());
+    EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == c.bytes) << "the file changed";
+    EXPECT_EQ(entries(config + "/zunk"), 1);
+  }
+}
+
+// A file the player rewrites keeps what it does not own: comments, blank lines and lines of other
+// keys stay, byte for byte and in place; its own lines take the new values (a line already saying
+// the value stays as the user spaced it); a setting without a line gets one at the end.
+TEST_F(SettingsFile, ARewrittenFileKeepsItsCommentsAndOtherLines) {
+  const struct Case {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"# my notes\nvolume = 10\n\n# from the laptop\ncolour = blue\nscale=2\n",
+       "# my notes\nvolume = 20\n\n# from the laptop\ncolour = blue\nscale=2\n"},
+      {"# only a comment", "# only a comment\nscale = 2\nvolume = 20\n"},
+      {"volume = 5\r\n  sound = nosound \nvolume = 6\n", "volume = 20\n  sound = nosound \nvolume = 20\nscale = 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    put(c.before);
+    std::string said;
+    PlayerSettings s = load(&said);
+    s.volume = 20;
+    s.scale = 2;
+    captureStderr();
+    saveSettings(s);
+    EXPECT_EQ(capturedStderr(), "");
+    EXPECT_EQ(contents(), c.after);
+  }
+}
+
+// A file where the player's folder zunk/ should be is named plainly.
+TEST_F(SettingsFile, AFileWhereItsFolderShouldBeIsNamedPlainly) {
+  mkdir(config.c_str(), 0700);
+  writeFile(config + "/zunk", {'x'});
   std::string said;
   load(&said);
+  captureStderr();
   saveSettings(PlayerSettings{});
-  const auto kept = readFile(target);
-  EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep");
-  struct stat status;
-  ASSERT_EQ(lstat(path().c_str(), &status), 0);
-  EXPECT_TRUE(S_ISREG(status.st_mode));
+  said = capturedStderr();
+  EXPECT_NE(said.find("cannot be written (a file, not a folder, is where the folder " + config + "/zunk should be)"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(readFile(config + "/zunk"), (std::vector<std::uint8_t>{'x'}));
 }
 
 TEST_F(SettingsFile, AnUnchangedFileIsNotWrittenAgain) {

@@ -169,6 +169,11 @@ bool MIDASclose() {
   return true;
 }
 
+bool MIDASprobeModule(const std::uint8_t* header, std::uint32_t headerSize, std::uint32_t fileSize) {
+  if (!header || headerSize > fileSize) return false;
+  return moduleProbe(header, headerSize, fileSize);
+}
+
 MIDASmodule MIDASloadModule(const char* fileName) {
   ModuleSlot* slot = std::find_if(modules, modules + moduleSlots, [](const ModuleSlot& s) { return s.token == 0; });
   if (slot == modules + moduleSlots) return nullptr;

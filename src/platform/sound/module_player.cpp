@@ -32,6 +32,15 @@ constexpr std::int64_t moduleFileMaxBytes = 64 << 20;
 
 }  // namespace
 
+bool moduleProbe(const std::uint8_t* header, std::size_t size, std::uint64_t fileSize) {
+  try {
+    return openmpt::probe_file_header(openmpt::probe_file_header_flags_default2, reinterpret_cast<const std::byte*>(header),
+                                      size, fileSize) != openmpt::probe_file_header_result_failure;
+  } catch (const std::exception&) {
+    return true;  // no answer is not a refusal: the load decides
+  }
+}
+
 ModuleData* moduleLoad(const char* fileName) {
   if (!fileName) return nullptr;
   // Only a regular file of at most the program's module limit: a FIFO or a device put under the

@@ -1,5 +1,6 @@
 // Tracker modules through libopenmpt: MOD, S3M, XM, IT and whatever else it reads.
 //
+//   moduleProbe(header, n, fileSize);            // cheap: can the file be a module at all?
 //   ModuleData* m = moduleLoad("temp.mod");     // slow: the program's thread, never the mixer's
 //   moduleTitle(m); moduleOrderCount(m);         // read once at load, safe from any thread after
 //   moduleLengthMicroseconds(m);                 // likewise: one pass through the song, 0 if unknown
@@ -12,6 +13,7 @@
 // touches it at a time. The loader trusts nothing in the file; libopenmpt checks it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct ModuleData;
@@ -22,6 +24,8 @@ struct ModulePosition {
   std::int32_t row = 0;
 };
 
+// libopenmpt's look at a file's first bytes: false only when no format it reads begins so.
+bool moduleProbe(const std::uint8_t* header, std::size_t size, std::uint64_t fileSize);
 ModuleData* moduleLoad(const char* fileName);
 const char* moduleTitle(const ModuleData* module);
 std::uint32_t moduleOrderCount(const ModuleData* module);

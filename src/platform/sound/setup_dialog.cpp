@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/sound/device_sdl.h"
+#include "platform/quit_signals.h"
 #include "platform/sound_control.h"
 
 namespace {
@@ -70,7 +71,11 @@ SetupChoice setupDialogAsk() {
   box.numbuttons = buttonCount;
   box.buttons = buttons;
   int pressed = -1;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+  // SDL waits for the box in a child process of its own; a quit signal meanwhile ends that child,
+  // and the player as Cancel does.
+  const bool shown = quitSignalsWatchChildren() && SDL_ShowMessageBox(&box, &pressed) == 0;
+  if (quitSignalsStopWatching()) return setupChoice(SetupAnswer::Cancel);
+  if (!shown) {
     char why[256];
     std::snprintf(why, sizeof why, "cannot show the sound set-up dialog (%s)", SDL_GetError());
     return defaultDevice(why);
