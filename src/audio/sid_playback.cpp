@@ -30,6 +30,17 @@ constexpr int ringBytes = 4 * ringBlockBytes;
 // from another thread, keeps the emulator on one thread and makes the bound the same on every machine.
 std::uint32_t emulatorInstructionLimit = sidDefaultInstructionLimit;
 
+// A routine that returns can still cost more than its sound is worth: play called 61,578 times a
+// second (CIA timer A at 16 cycles, the emulator's fastest), or a play call just under the bound
+// above, fifty times a second. So all the tune's code together runs on a budget, which each block
+// of sound rendered refills by sidInstructionsPerSecond for its length; what is left of it carries
+// over up to one second's worth, for a tune whose calls differ in length. Starting a song (init,
+// the emulator's 500 calls of play looking for samples, init again) has one bound's worth. A tune
+// that needs more is stopped, so the main loop never spends more on a block than about 1.2 million
+// instructions (a few milliseconds) and never more than 10 million on a start.
+std::uint64_t instructionsRun = 0;  // by the playing tune's code, since its start
+const char* stoppedBecause = nullptr;  // why the emulator broke the tune off, or null
+
 sidTune* currentTune = nullptr;
 sidTuneInfo tuneInfo;
 alignas(16) std::uint8_t sidRing[ringBytes];
@@ -100,6 +111,46 @@ void silence(const char* why) {
   std::memset(sidRing, 0, ringBytes);
 }
 
+// Why the emulator broke the tune off in the routines just run (kept for sidEmulationStopped), or
+// null. The budget cannot tell a routine that never returns from one that runs too long.
+const char* brokenOff(bool starting) {
+  static char overBudget[160];
+  if (sidEmuInstructionLimitReached()) {
+    stoppedBecause = neverReturns;
+  } else if (sidEmuInstructionBudgetSpent()) {
+    if (starting)
+      std::snprintf(overBudget, sizeof overBudget, "its 6510 code never returns or takes more than %u instructions to start",
+                    static_cast<unsigned>(sidStartInstructions));
+    else
+      std::snprintf(overBudget, sizeof overBudget,
+                    "its 6510 code never returns or needs more time than real time allows (over %u instructions a "
+                    "second of sound)",
+                    static_cast<unsigned>(sidInstructionsPerSecond));
+    stoppedBecause = overBudget;
+  }
+  return stoppedBecause;
+}
+
+// Init and the emulator's scan of play, on the start's budget; the reason when it was broken off.
+const char* initializeSong() {
+  sidEmuSetInstructionLimit(emulatorInstructionLimit);
+  sidEmuSetInstructionBudget(sidStartInstructions);
+  sidEmuInitializeSong(sidEngine, *currentTune, tuneInfo.startSong);
+  instructionsRun = sidStartInstructions - sidEmuInstructionBudget();
+  return brokenOff(true);
+}
+
+// One block (or less) rendered on the budget its length earns; the reason when it was broken off.
+const char* renderBlock(std::uint8_t* to, int bytes, int frequency) {
+  const std::uint64_t samples = static_cast<std::uint64_t>(bytes) / 2;
+  const std::uint64_t earned = sidInstructionsPerSecond * samples / static_cast<std::uint64_t>(frequency > 0 ? frequency : 44100);
+  const std::uint64_t granted = std::min<std::uint64_t>(sidEmuInstructionBudget(), sidInstructionsPerSecond) + earned;
+  sidEmuSetInstructionBudget(static_cast<udword>(granted));
+  sidEmuFillBuffer(sidEngine, *currentTune, to, static_cast<udword>(bytes));
+  instructionsRun += granted - sidEmuInstructionBudget();
+  return brokenOff(false);
+}
+
 }  // namespace
 
 void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length) {
@@ -118,6 +169,8 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
   std::snprintf(playingFile, sizeof playingFile, "%s", fileName);
   tuneName[0] = tuneAuthor[0] = '\0';
   playingOffset = offset;
+  instructionsRun = 0;
+  stoppedBecause = nullptr;
   const char* openProblem = nullptr;
   const std::int32_t got = readSong(fileName, offset, length, &openProblem);
   configureSidEngine(player.mixRate);
@@ -133,10 +186,10 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
       if (tuneInfo.numberOfInfoStrings >= 1) keepText(tuneName, sizeof tuneName, tuneInfo.nameString);
       if (tuneInfo.numberOfInfoStrings >= 2) keepText(tuneAuthor, sizeof tuneAuthor, tuneInfo.authorString);
     }
-    sidEmuSetInstructionLimit(emulatorInstructionLimit);
-    sidEmuInitializeSong(sidEngine, *currentTune, tuneInfo.startSong);
-    sidEmuFillBuffer(sidEngine, *currentTune, sidRing, ringBytes);
-    if (sidEmuInstructionLimitReached()) silence(neverReturns);
+    const char* stop = initializeSong();
+    for (int block = 0; !stop && block < ringBytes / ringBlockBytes; ++block)
+      stop = renderBlock(sidRing + block * ringBlockBytes, ringBlockBytes, player.mixRate);
+    if (stop) silence(stop);
   }
   std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - SID");
   setWindowTitle(player.titleText);
@@ -147,8 +200,7 @@ void pumpSidStream() {
   if (MIDASgetStreamBytesBuffered(player.streamHandle) >= ringBlockBytes) return;
   MIDASfeedStreamData(player.streamHandle, sidRing + ringOffset, ringBlockBytes, false);
   if (tunePlayable) {
-    sidEmuFillBuffer(sidEngine, *currentTune, sidRing + ringOffset, ringBlockBytes);
-    if (sidEmuInstructionLimitReached()) silence(neverReturns);
+    if (const char* stop = renderBlock(sidRing + ringOffset, ringBlockBytes, player.mixRate)) silence(stop);
   }
   ringOffset += ringBlockBytes;
   if (ringOffset == ringBytes) ringOffset = 0;
@@ -170,6 +222,7 @@ void stopSidSong() {
   delete currentTune;
   currentTune = nullptr;
   tunePlayable = false;
+  stoppedBecause = nullptr;
   tuneName[0] = tuneAuthor[0] = '\0';
 }
 
@@ -178,4 +231,6 @@ const char* sidTuneAuthor() { return tuneAuthor; }
 
 std::int32_t sidRingOffset() { return ringOffset; }
 void sidSetEmulatorInstructionLimit(std::uint32_t instructions) { emulatorInstructionLimit = instructions; }
+std::uint64_t sidInstructionsRun() { return instructionsRun; }
+const char* sidEmulationStopped() { return player.sidActive ? stoppedBecause : nullptr; }
 const std::uint8_t* sidRingBlock(int block) { return sidRing + block * ringBlockBytes; }

@@ -34,3 +34,17 @@ const std::uint8_t* sidRingBlock(int block);
 // tests and fuzzing; it takes effect at the next startSidSong.
 constexpr std::uint32_t sidDefaultInstructionLimit = 10'000'000;
 void sidSetEmulatorInstructionLimit(std::uint32_t instructions);
+
+// All the code of a tune runs on a budget: each block of sound rendered earns it
+// sidInstructionsPerSecond for the block's length, twice what a C64 can run (at least 2 cycles an
+// instruction at 985,248 Hz), and at most a second's worth is carried over; a song's start (init,
+// and the emulator's own 500 calls of play) may spend sidStartInstructions. A tune that needs more
+// is stopped for good, with one line, as one whose code never returns.
+constexpr std::uint64_t sidInstructionsPerSecond = 1'000'000;
+constexpr std::uint64_t sidStartInstructions = 10'000'000;
+// The 6510 instructions the playing tune's code has run since its start.
+std::uint64_t sidInstructionsRun();
+// Why the emulator stopped the playing tune (its code never returns, or it costs more than its
+// budget), or null while it plays, when it was refused before it reached the emulator, or when no
+// tune plays. znk says so instead of rendering silence.
+const char* sidEmulationStopped();
