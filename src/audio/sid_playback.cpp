@@ -132,21 +132,21 @@ const char* brokenOff(bool starting) {
 }
 
 // Init and the emulator's scan of play, on the start's budget; the reason when it was broken off.
-const char* initializeSong() {
+const char* initializeSong(sidTune& tune, uword song) {
   sidEmuSetInstructionLimit(emulatorInstructionLimit);
   sidEmuSetInstructionBudget(sidStartInstructions);
-  sidEmuInitializeSong(sidEngine, *currentTune, tuneInfo.startSong);
+  sidEmuInitializeSong(sidEngine, tune, song);
   instructionsRun = sidStartInstructions - sidEmuInstructionBudget();
   return brokenOff(true);
 }
 
 // One block (or less) rendered on the budget its length earns; the reason when it was broken off.
-const char* renderBlock(std::uint8_t* to, int bytes, int frequency) {
+const char* renderBlock(sidTune& tune, std::uint8_t* to, int bytes, int frequency) {
   const std::uint64_t samples = static_cast<std::uint64_t>(bytes) / 2;
   const std::uint64_t earned = sidInstructionsPerSecond * samples / static_cast<std::uint64_t>(frequency > 0 ? frequency : 44100);
   const std::uint64_t granted = std::min<std::uint64_t>(sidEmuInstructionBudget(), sidInstructionsPerSecond) + earned;
   sidEmuSetInstructionBudget(static_cast<udword>(granted));
-  sidEmuFillBuffer(sidEngine, *currentTune, to, static_cast<udword>(bytes));
+  sidEmuFillBuffer(sidEngine, tune, to, static_cast<udword>(bytes));
   instructionsRun += granted - sidEmuInstructionBudget();
   return brokenOff(false);
 }
@@ -186,9 +186,9 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
       if (tuneInfo.numberOfInfoStrings >= 1) keepText(tuneName, sizeof tuneName, tuneInfo.nameString);
       if (tuneInfo.numberOfInfoStrings >= 2) keepText(tuneAuthor, sizeof tuneAuthor, tuneInfo.authorString);
     }
-    const char* stop = initializeSong();
+    const char* stop = initializeSong(*currentTune, tuneInfo.startSong);
     for (int block = 0; !stop && block < ringBytes / ringBlockBytes; ++block)
-      stop = renderBlock(sidRing + block * ringBlockBytes, ringBlockBytes, player.mixRate);
+      stop = renderBlock(*currentTune, sidRing + block * ringBlockBytes, ringBlockBytes, player.mixRate);
     if (stop) silence(stop);
   }
   std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - SID");
@@ -200,7 +200,7 @@ void pumpSidStream() {
   if (MIDASgetStreamBytesBuffered(player.streamHandle) >= ringBlockBytes) return;
   MIDASfeedStreamData(player.streamHandle, sidRing + ringOffset, ringBlockBytes, false);
   if (tunePlayable) {
-    if (const char* stop = renderBlock(sidRing + ringOffset, ringBlockBytes, player.mixRate)) silence(stop);
+    if (const char* stop = renderBlock(*currentTune, sidRing + ringOffset, ringBlockBytes, player.mixRate)) silence(stop);
   }
   ringOffset += ringBlockBytes;
   if (ringOffset == ringBytes) ringOffset = 0;
@@ -232,5 +232,35 @@ const char* sidTuneAuthor() { return tuneAuthor; }
 std::int32_t sidRingOffset() { return ringOffset; }
 void sidSetEmulatorInstructionLimit(std::uint32_t instructions) { emulatorInstructionLimit = instructions; }
 std::uint64_t sidInstructionsRun() { return instructionsRun; }
+
+SidTrial trySidTune(const std::uint8_t* bytes, std::int32_t length, int frequency, int seconds) {
+  SidTrial trial;
+  const char* why = nullptr;
+  if (player.sidActive || !checkSidTune(bytes, length, &why)) {
+    trial.stopped = player.sidActive ? "a SID tune plays" : why;
+    return trial;
+  }
+  configureSidEngine(frequency);
+  sidTune tune(bytes, static_cast<udword>(length));
+  sidTuneInfo info;
+  tune.getInfo(info);
+  if (!tune.getStatus()) {
+    trial.stopped = "the SID emulator cannot load it";
+    return trial;
+  }
+  // Blocks as long as the player's at 44100 Hz, so that each earns what the player's does.
+  static std::uint8_t block[ringBlockBytes];
+  const int blockBytes = std::clamp(ringBlockBytes * frequency / 44100 / 2 * 2, 2, ringBlockBytes);
+  trial.stopped = initializeSong(tune, info.startSong);
+  const long long blocks = static_cast<long long>(seconds) * frequency * 2 / blockBytes;
+  for (long long b = 0; !trial.stopped && b < blocks; ++b) {
+    trial.stopped = renderBlock(tune, block, blockBytes, frequency);
+    if (!trial.stopped) trial.seconds += static_cast<double>(blockBytes) / 2 / frequency;
+  }
+  trial.instructions = instructionsRun;
+  instructionsRun = 0;
+  stoppedBecause = nullptr;
+  return trial;
+}
 const char* sidEmulationStopped() { return player.sidActive ? stoppedBecause : nullptr; }
 const std::uint8_t* sidRingBlock(int block) { return sidRing + block * ringBlockBytes; }

@@ -48,3 +48,13 @@ std::uint64_t sidInstructionsRun();
 // budget), or null while it plays, when it was refused before it reached the emulator, or when no
 // tune plays. znk says so instead of rendering silence.
 const char* sidEmulationStopped();
+
+// Plays the first `seconds` of a tune offline, as the player plays it and under the same bounds,
+// while no SID song plays: why the player would stop it (null when it plays through), and the
+// instructions its code ran and the seconds of sound it made until then. For znk check.
+struct SidTrial {
+  const char* stopped = nullptr;
+  std::uint64_t instructions = 0;
+  double seconds = 0;
+};
+SidTrial trySidTune(const std::uint8_t* bytes, std::int32_t length, int frequency, int seconds);
