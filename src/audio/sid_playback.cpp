@@ -87,16 +87,31 @@ std::int32_t readSong(const char* fileName, std::int32_t offset, std::int32_t le
   return static_cast<std::int32_t>(got);
 }
 
+// The size the song's chunk declares, in the four bytes before its body (little-endian): the
+// catalog keeps only what the file holds of it. 0 when it cannot be read.
+std::int64_t declaredSize(const char* fileName, std::int32_t offset) {
+  InputFile file;
+  const char* why = nullptr;
+  std::uint8_t b[4] = {};
+  if (offset < 4 || !inputFileOpen(fileName, file, &why)) return 0;
+  const bool read = inputFileRead(file, offset - 4, b, 4) == 4;
+  inputFileClose(file);
+  if (!read) return 0;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+                                   static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+}
+
 // Why the song cannot be played, or null when it can: no larger than a PSID file, read whole, and
 // a tune the emulator may load.
-const char* refusal(std::int32_t got, std::int32_t length, const char* openProblem) {
+const char* refusal(const char* fileName, std::int32_t offset, std::int32_t got, std::int32_t length, const char* openProblem) {
   static char reason[128];
   if (got < 0) {
     std::snprintf(reason, sizeof reason, "the package cannot be opened (%s)", openProblem ? openProblem : "unknown");
     return reason;
   }
   if (length > sidTuneMaxLength) {
-    std::snprintf(reason, sizeof reason, "%d bytes, more than a PSID file can hold (%d)", length, sidTuneMaxLength);
+    std::snprintf(reason, sizeof reason, "%lld bytes, more than a PSID file can hold (%d)",
+                  static_cast<long long>(std::max<std::int64_t>(length, declaredSize(fileName, offset))), sidTuneMaxLength);
     return reason;
   }
   if (got < length) return "cut short by the end of its package";
@@ -174,7 +189,7 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
   const char* openProblem = nullptr;
   const std::int32_t got = readSong(fileName, offset, length, &openProblem);
   configureSidEngine(player.mixRate);
-  if (const char* why = refusal(got, length, openProblem)) {
+  if (const char* why = refusal(fileName, offset, got, length, openProblem)) {
     silence(why);
   } else {
     tunePlayable = true;

@@ -7,6 +7,8 @@
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "audio/sid_tune_check.h"
+#include "data/package.h"
+#include "data/package_writer.h"
 #include "platform/sound.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
@@ -155,6 +157,37 @@ TEST_F(SidPlayback, MalformedTunesPlaySilence) {
     MIDASsetStreamVolume(player.streamHandle, 64);
     pumpSidStream();
     EXPECT_EQ(rms(renderFrames(8192)), 0.0) << c.name;
+    stopSidSong();
+  }
+}
+
+// A SID chunk that declares more than a PSID file can hold is refused with the size it declares,
+// not with the part of it that the file holds, which is all the catalog keeps.
+TEST_F(SidPlayback, ASongTooLargeIsRefusedWithTheSizeItsChunkDeclares) {
+  const struct Case {
+    const char* name;
+    std::uint32_t declared;
+    std::size_t held;
+    const char* said;
+  } cases[] = {{"declares 2,000,000,000, holds 70,000", 2'000'000'000u, 70'000, "2000000000 bytes, more than a PSID file can hold (65662)"},
+               {"declares and holds 70,000", 70'000u, 70'000, "70000 bytes, more than a PSID file can hold (65662)"}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> file;
+    auto body = toneTune({440.0}, 1);
+    body.resize(c.held, 0xEA);
+    appendChunk(file, "SIDP", 0, body);
+    for (int i = 0; i < 4; ++i) file[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.declared >> (8 * i));
+    writeFile("big.znk", file);
+    Package p;
+    std::snprintf(p.fileName, sizeof p.fileName, "%s", "big.znk");
+    readPackageIndex(p, player.frameBuffer.pixels);
+    ASSERT_EQ(p.songCount, 1) << c.name;
+    EXPECT_EQ(p.songSize[0], static_cast<std::int32_t>(c.held)) << c.name;
+    player.songBuffer.assign(static_cast<std::size_t>(sidTuneMaxLength), 0);
+    captureStderr();
+    startSidSong("big.znk", p.songOffset[0], p.songSize[0]);
+    const std::string said = capturedStderr();
+    EXPECT_EQ(said, std::string("zunk: big.znk: SID song at 20: ") + c.said + "; playing silence\n") << c.name;
     stopSidSong();
   }
 }
