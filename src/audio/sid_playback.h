@@ -4,8 +4,13 @@
 //   startSidSong(fileName, offset, length);   // opens the stream, renders 64 KB ahead
 //   pumpSidStream();                          // every pass: one block when less than one is queued
 //   sidPumpWaitMilliseconds();                // how long a paced loop may sleep before the next pump
+//   sidEmulationStopped();                    // why the emulator stopped the tune, if it did
 //   stopSidSong();
 //   sidTuneName(); sidTuneAuthor();           // what the playing tune says of itself
+//   trySidTune(bytes, length, rate, seconds);  // znk check: would the player stop this tune?
+//
+// A tune's 6510 code runs on the main thread under two bounds: one routine's instructions, and a
+// budget of instructions a second of sound for all of them together (below).
 #pragma once
 
 #include <cstdint>
