@@ -58,7 +58,6 @@ xdotool windowactivate --sync "$id" 2>/dev/null || wmctrl -i -a "$id"
 asked=$(millis)
 key Next
 wait_title "$id" "^ZUNK! Musicdisk - SID$" 30
-key Right  # a package of one song: nothing changes, but the key is taken
 key Next
 for _ in $(seq 300); do [ "$(grep -c . "$WORK/player.err" || true)" = 2 ] && break; sleep 0.1; done
 opened=$(millis)
