@@ -30,6 +30,17 @@ constexpr int ringBytes = 4 * ringBlockBytes;
 // from another thread, keeps the emulator on one thread and makes the bound the same on every machine.
 std::uint32_t emulatorInstructionLimit = sidDefaultInstructionLimit;
 
+// A routine that returns can still cost more than its sound is worth: play called 61,578 times a
+// second (CIA timer A at 16 cycles, the emulator's fastest), or a play call just under the bound
+// above, fifty times a second. So all the tune's code together runs on a budget, which each block
+// of sound rendered refills by sidInstructionsPerSecond for its length; what is left of it carries
+// over up to one second's worth, for a tune whose calls differ in length. Starting a song (init,
+// the emulator's 500 calls of play looking for samples, init again) has one bound's worth. A tune
+// that needs more is stopped, so the main loop never spends more on a block than about 1.2 million
+// instructions (a few milliseconds) and never more than 10 million on a start.
+std::uint64_t instructionsRun = 0;  // by the playing tune's code, since its start
+const char* stoppedBecause = nullptr;  // why the emulator broke the tune off, or null
+
 sidTune* currentTune = nullptr;
 sidTuneInfo tuneInfo;
 alignas(16) std::uint8_t sidRing[ringBytes];
@@ -76,16 +87,31 @@ std::int32_t readSong(const char* fileName, std::int32_t offset, std::int32_t le
   return static_cast<std::int32_t>(got);
 }
 
+// The size the song's chunk declares, in the four bytes before its body (little-endian): the
+// catalog keeps only what the file holds of it. 0 when it cannot be read.
+std::int64_t declaredSize(const char* fileName, std::int32_t offset) {
+  InputFile file;
+  const char* why = nullptr;
+  std::uint8_t b[4] = {};
+  if (offset < 4 || !inputFileOpen(fileName, file, &why)) return 0;
+  const bool read = inputFileRead(file, offset - 4, b, 4) == 4;
+  inputFileClose(file);
+  if (!read) return 0;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+                                   static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+}
+
 // Why the song cannot be played, or null when it can: no larger than a PSID file, read whole, and
 // a tune the emulator may load.
-const char* refusal(std::int32_t got, std::int32_t length, const char* openProblem) {
+const char* refusal(const char* fileName, std::int32_t offset, std::int32_t got, std::int32_t length, const char* openProblem) {
   static char reason[128];
   if (got < 0) {
     std::snprintf(reason, sizeof reason, "the package cannot be opened (%s)", openProblem ? openProblem : "unknown");
     return reason;
   }
   if (length > sidTuneMaxLength) {
-    std::snprintf(reason, sizeof reason, "%d bytes, more than a PSID file can hold (%d)", length, sidTuneMaxLength);
+    std::snprintf(reason, sizeof reason, "%lld bytes, more than a PSID file can hold (%d)",
+                  static_cast<long long>(std::max<std::int64_t>(length, declaredSize(fileName, offset))), sidTuneMaxLength);
     return reason;
   }
   if (got < length) return "cut short by the end of its package";
@@ -98,6 +124,46 @@ void silence(const char* why) {
   tunePlayable = false;
   std::fprintf(stderr, "%s: %s: SID song at %d: %s; playing silence\n", messageName, playingFile, playingOffset, why);
   std::memset(sidRing, 0, ringBytes);
+}
+
+// Why the emulator broke the tune off in the routines just run (kept for sidEmulationStopped), or
+// null. The budget cannot tell a routine that never returns from one that runs too long.
+const char* brokenOff(bool starting) {
+  static char overBudget[160];
+  if (sidEmuInstructionLimitReached()) {
+    stoppedBecause = neverReturns;
+  } else if (sidEmuInstructionBudgetSpent()) {
+    if (starting)
+      std::snprintf(overBudget, sizeof overBudget, "its 6510 code never returns or takes more than %u instructions to start",
+                    static_cast<unsigned>(sidStartInstructions));
+    else
+      std::snprintf(overBudget, sizeof overBudget,
+                    "its 6510 code never returns or needs more time than real time allows (over %u instructions a "
+                    "second of sound)",
+                    static_cast<unsigned>(sidInstructionsPerSecond));
+    stoppedBecause = overBudget;
+  }
+  return stoppedBecause;
+}
+
+// Init and the emulator's scan of play, on the start's budget; the reason when it was broken off.
+const char* initializeSong(sidTune& tune, uword song) {
+  sidEmuSetInstructionLimit(emulatorInstructionLimit);
+  sidEmuSetInstructionBudget(sidStartInstructions);
+  sidEmuInitializeSong(sidEngine, tune, song);
+  instructionsRun = sidStartInstructions - sidEmuInstructionBudget();
+  return brokenOff(true);
+}
+
+// One block (or less) rendered on the budget its length earns; the reason when it was broken off.
+const char* renderBlock(sidTune& tune, std::uint8_t* to, int bytes, int frequency) {
+  const std::uint64_t samples = static_cast<std::uint64_t>(bytes) / 2;
+  const std::uint64_t earned = sidInstructionsPerSecond * samples / static_cast<std::uint64_t>(frequency > 0 ? frequency : 44100);
+  const std::uint64_t granted = std::min<std::uint64_t>(sidEmuInstructionBudget(), sidInstructionsPerSecond) + earned;
+  sidEmuSetInstructionBudget(static_cast<udword>(granted));
+  sidEmuFillBuffer(sidEngine, tune, to, static_cast<udword>(bytes));
+  instructionsRun += granted - sidEmuInstructionBudget();
+  return brokenOff(false);
 }
 
 }  // namespace
@@ -118,10 +184,12 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
   std::snprintf(playingFile, sizeof playingFile, "%s", fileName);
   tuneName[0] = tuneAuthor[0] = '\0';
   playingOffset = offset;
+  instructionsRun = 0;
+  stoppedBecause = nullptr;
   const char* openProblem = nullptr;
   const std::int32_t got = readSong(fileName, offset, length, &openProblem);
   configureSidEngine(player.mixRate);
-  if (const char* why = refusal(got, length, openProblem)) {
+  if (const char* why = refusal(fileName, offset, got, length, openProblem)) {
     silence(why);
   } else {
     tunePlayable = true;
@@ -133,10 +201,10 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
       if (tuneInfo.numberOfInfoStrings >= 1) keepText(tuneName, sizeof tuneName, tuneInfo.nameString);
       if (tuneInfo.numberOfInfoStrings >= 2) keepText(tuneAuthor, sizeof tuneAuthor, tuneInfo.authorString);
     }
-    sidEmuSetInstructionLimit(emulatorInstructionLimit);
-    sidEmuInitializeSong(sidEngine, *currentTune, tuneInfo.startSong);
-    sidEmuFillBuffer(sidEngine, *currentTune, sidRing, ringBytes);
-    if (sidEmuInstructionLimitReached()) silence(neverReturns);
+    const char* stop = initializeSong(*currentTune, tuneInfo.startSong);
+    for (int block = 0; !stop && block < ringBytes / ringBlockBytes; ++block)
+      stop = renderBlock(*currentTune, sidRing + block * ringBlockBytes, ringBlockBytes, player.mixRate);
+    if (stop) silence(stop);
   }
   std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - SID");
   setWindowTitle(player.titleText);
@@ -147,8 +215,7 @@ void pumpSidStream() {
   if (MIDASgetStreamBytesBuffered(player.streamHandle) >= ringBlockBytes) return;
   MIDASfeedStreamData(player.streamHandle, sidRing + ringOffset, ringBlockBytes, false);
   if (tunePlayable) {
-    sidEmuFillBuffer(sidEngine, *currentTune, sidRing + ringOffset, ringBlockBytes);
-    if (sidEmuInstructionLimitReached()) silence(neverReturns);
+    if (const char* stop = renderBlock(*currentTune, sidRing + ringOffset, ringBlockBytes, player.mixRate)) silence(stop);
   }
   ringOffset += ringBlockBytes;
   if (ringOffset == ringBytes) ringOffset = 0;
@@ -170,6 +237,7 @@ void stopSidSong() {
   delete currentTune;
   currentTune = nullptr;
   tunePlayable = false;
+  stoppedBecause = nullptr;
   tuneName[0] = tuneAuthor[0] = '\0';
 }
 
@@ -178,4 +246,36 @@ const char* sidTuneAuthor() { return tuneAuthor; }
 
 std::int32_t sidRingOffset() { return ringOffset; }
 void sidSetEmulatorInstructionLimit(std::uint32_t instructions) { emulatorInstructionLimit = instructions; }
+std::uint64_t sidInstructionsRun() { return instructionsRun; }
+
+SidTrial trySidTune(const std::uint8_t* bytes, std::int32_t length, int frequency, int seconds) {
+  SidTrial trial;
+  const char* why = nullptr;
+  if (player.sidActive || !checkSidTune(bytes, length, &why)) {
+    trial.stopped = player.sidActive ? "a SID tune plays" : why;
+    return trial;
+  }
+  configureSidEngine(frequency);
+  sidTune tune(bytes, static_cast<udword>(length));
+  sidTuneInfo info;
+  tune.getInfo(info);
+  if (!tune.getStatus()) {
+    trial.stopped = "the SID emulator cannot load it";
+    return trial;
+  }
+  // Blocks as long as the player's at 44100 Hz, so that each earns what the player's does.
+  static std::uint8_t block[ringBlockBytes];
+  const int blockBytes = std::clamp(ringBlockBytes * frequency / 44100 / 2 * 2, 2, ringBlockBytes);
+  trial.stopped = initializeSong(tune, info.startSong);
+  const long long blocks = static_cast<long long>(seconds) * frequency * 2 / blockBytes;
+  for (long long b = 0; !trial.stopped && b < blocks; ++b) {
+    trial.stopped = renderBlock(tune, block, blockBytes, frequency);
+    if (!trial.stopped) trial.seconds += static_cast<double>(blockBytes) / 2 / frequency;
+  }
+  trial.instructions = instructionsRun;
+  instructionsRun = 0;
+  stoppedBecause = nullptr;
+  return trial;
+}
+const char* sidEmulationStopped() { return player.sidActive ? stoppedBecause : nullptr; }
 const std::uint8_t* sidRingBlock(int block) { return sidRing + block * ringBlockBytes; }

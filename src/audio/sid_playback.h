@@ -4,8 +4,13 @@
 //   startSidSong(fileName, offset, length);   // opens the stream, renders 64 KB ahead
 //   pumpSidStream();                          // every pass: one block when less than one is queued
 //   sidPumpWaitMilliseconds();                // how long a paced loop may sleep before the next pump
+//   sidEmulationStopped();                    // why the emulator stopped the tune, if it did
 //   stopSidSong();
 //   sidTuneName(); sidTuneAuthor();           // what the playing tune says of itself
+//   trySidTune(bytes, length, rate, seconds);  // znk check: would the player stop this tune?
+//
+// A tune's 6510 code runs on the main thread under two bounds: one routine's instructions, and a
+// budget of instructions a second of sound for all of them together (below).
 #pragma once
 
 #include <cstdint>
@@ -34,3 +39,27 @@ const std::uint8_t* sidRingBlock(int block);
 // tests and fuzzing; it takes effect at the next startSidSong.
 constexpr std::uint32_t sidDefaultInstructionLimit = 10'000'000;
 void sidSetEmulatorInstructionLimit(std::uint32_t instructions);
+
+// All the code of a tune runs on a budget: each block of sound rendered earns it
+// sidInstructionsPerSecond for the block's length, twice what a C64 can run (at least 2 cycles an
+// instruction at 985,248 Hz), and at most a second's worth is carried over; a song's start (init,
+// and the emulator's own 500 calls of play) may spend sidStartInstructions. A tune that needs more
+// is stopped for good, with one line, as one whose code never returns.
+constexpr std::uint64_t sidInstructionsPerSecond = 1'000'000;
+constexpr std::uint64_t sidStartInstructions = 10'000'000;
+// The 6510 instructions the playing tune's code has run since its start.
+std::uint64_t sidInstructionsRun();
+// Why the emulator stopped the playing tune (its code never returns, or it costs more than its
+// budget), or null while it plays, when it was refused before it reached the emulator, or when no
+// tune plays. znk says so instead of rendering silence.
+const char* sidEmulationStopped();
+
+// Plays the first `seconds` of a tune offline, as the player plays it and under the same bounds,
+// while no SID song plays: why the player would stop it (null when it plays through), and the
+// instructions its code ran and the seconds of sound it made until then. For znk check.
+struct SidTrial {
+  const char* stopped = nullptr;
+  std::uint64_t instructions = 0;
+  double seconds = 0;
+};
+SidTrial trySidTune(const std::uint8_t* bytes, std::int32_t length, int frequency, int seconds);

@@ -300,7 +300,8 @@ TEST_F(Faults, NoSkin) {
 }
 
 // Every song of the package is bad in its own way; the arm picks each in turn, and each start says
-// what is wrong in one line.
+// what is wrong in one line. The last is a tune whose code returns but would cost minutes of the
+// main loop (CIA timer A at 16 cycles, 1.3M instructions a call of play).
 TEST_F(Faults, EverySongOfThePackageIsBad) {
   auto rsid = toneTune({440.0}, 1);
   std::memcpy(rsid.data(), "RSID", 4);
@@ -314,6 +315,7 @@ TEST_F(Faults, EverySongOfThePackageIsBad) {
       {SIDP, std::vector<std::uint8_t>(200, 0x00)},             // not a PSID tune
       {SIDP, rsid},
       {SIDP, loops},
+      {SIDP, busyPlayTune(10, 16)},  // returns, but costs more than real time allows
   };
   writeFile("system.dat", makeSkin());
   ASSERT_TRUE(writePackageFile("bad.znk", packageOf(bad, 0x00336699)));

@@ -7,6 +7,7 @@
 #include "data/package_writer.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
+#include "support/sid_tunes.h"
 
 namespace {
 
@@ -77,6 +78,20 @@ TEST(ZnkCheck, EachBrokenPackageGivesItsProblemOrWarning) {
        "song 0 (SIDP at 0): 3 subsongs; only subsong 1, the start song, plays"},
       {"bytes between chunks", Bytes{'x', 'y', 'z', '1', '2'} + chunk("PTR2", horizon) + picture(), "",
        "5 bytes at 0 belong to no chunk"},
+      // Tunes whose code the player breaks off, played for their first minute as the player plays them.
+      {"SID init that never returns", chunk("SIDP", initNeverReturnsTune()) + picture(),
+       "song 0 (SIDP at 0): the player stops this SID tune as it starts: stuck in 6510 code that never returns", ""},
+      {"SID play of 1.3M instructions, CIA timer at 16 cycles", chunk("SIDP", busyPlayTune(10, 16)) + picture(),
+       "song 0 (SIDP at 0): the player stops this SID tune as it starts: its 6510 code never returns or takes more "
+       "than 10000000 instructions to start", ""},
+      {"SID play of 9.9M instructions at 50 Hz", chunk("SIDP", busyPlayTune(75, 0)) + picture(),
+       "song 0 (SIDP at 0): the player stops this SID tune as it starts: its 6510 code never returns or takes more "
+       "than 10000000 instructions to start", ""},
+      // Its 600th call, 599 / 50 = 11.98 s into the song, falls in the 65th block of 8192 samples: 64
+      // blocks at 44100 Hz, 11.89 s, were played.
+      {"SID play that stops returning at its 600th call", chunk("SIDP", playStopsReturningTune(440.0, 600)) + picture(),
+       "song 0 (SIDP at 0): the player stops this SID tune after 11.9 s of sound: its 6510 code never returns or needs "
+       "more time than real time allows (over 1000000 instructions a second of sound)", ""},
   };
   for (const Case& c : cases) {
     writeFile("p.znk", c.file);

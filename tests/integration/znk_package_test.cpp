@@ -185,6 +185,10 @@ TEST_F(ZnkPackage, ASubsongIsChosenByRewritingTheStartSong) {
   } cases[] = {
       {"five.sid:6", "znk: five.sid:6: the tune has 5 subsongs, counted from 1\n"},
       {"five.sid:0", "znk: five.sid:0: the subsong must be a number from 1 to 65535\n"},
+      {"five.sid:-1", "znk: five.sid:-1: the subsong must be a number from 1 to 65535\n"},
+      {"five.sid:+2", "znk: five.sid:+2: the subsong must be a number from 1 to 65535\n"},
+      {"five.sid:", "znk: five.sid:: the subsong must be a number from 1 to 65535\n"},
+      {"gone.sid:-1", "znk: gone.sid:-1: cannot open: No such file or directory\n"},
       {horizon + ":1", "znk: " + horizon + ":1: a subsong can be chosen for SID tunes only; " + horizon + " is a MOD module\n"},
   };
   for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 #include "support/environment.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
+#include "support/sid_tunes.h"
 
 namespace {
 
@@ -205,6 +206,43 @@ TEST_F(ZnkPreview, RefusesWhatTheDiskDoesNotHave) {
     EXPECT_FALSE(fileExists("out.png")) << c.name;
     EXPECT_FALSE(fileExists("disk/out.png")) << c.name;
   }
+}
+
+// A SID tune the player stops, on the turntable at start-up or opened, at once or after 11.98 s of
+// play (its 600th call): the preview says so instead of drawing a record that plays silence.
+TEST_F(ZnkPreview, ASidTuneThePlayerStopsIsSaid) {
+  std::filesystem::create_directory("costly");
+  writeFile("costly/system.dat", makeSkin());
+  const auto package = [](const std::vector<std::uint8_t>& tune) {
+    PackageContents c;
+    c.songs.push_back({SIDP, tune});
+    c.picture.assign(256 * 256, 0x00336699);
+    return c;
+  };
+  ASSERT_TRUE(writePackageFile("costly/1.znk", package(busyPlayTune(10, 16))));
+  ASSERT_TRUE(writePackageFile("costly/2.znk", package(playStopsReturningTune(440.0, 600))));
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {"at start-up", {"preview", "costly", "out.png"},
+       "znk: costly: 1.znk: song 0: the player stops this SID tune: its 6510 code never returns or takes more than "
+       "10000000 instructions to start\n"},
+      {"after 12 s", {"preview", "costly", "out.png", "--open", "1", "--played", "20000"},
+       "znk: costly: 2.znk: song 0: the player stops this SID tune: its 6510 code never returns or needs more time than "
+       "real time allows (over 1000000 instructions a second of sound)\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult r = znk(c.arguments);
+    EXPECT_NE(r.status, 0) << c.name;
+    EXPECT_EQ(r.err, c.error) << c.name;
+    EXPECT_FALSE(fileExists("out.png")) << c.name;
+  }
+  // Played for less than the 12 s, the second tune is previewed.
+  const ProgramResult r = znk({"preview", "costly", "out.png", "--open", "1", "--played", "5000"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fileExists("out.png"));
 }
 
 }  // namespace

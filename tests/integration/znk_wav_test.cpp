@@ -8,6 +8,8 @@
 #include "png_io.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
+#include "support/sid_tunes.h"
+#include "data/package_writer.h"
 
 namespace {
 
@@ -77,6 +79,35 @@ TEST(ZnkWav, DrawsItsProgressOnATerminal) {
   EXPECT_NE(r.out.find("########################################] 100%\r\nsong.wav: 4 seconds at "), std::string::npos)
       << r.out;
   EXPECT_EQ(readFile("song.wav").size(), 44u + le32At(readFile("song.wav"), 24) * 4 * 4);
+}
+
+// SID tunes the player stops, as it starts them or while they play: znk says so and writes nothing,
+// where it rendered minutes of emulation before (or silence, for a tune whose code never returns).
+// The second tune's 600th play call falls 11.98 s into the song, inside the 30 s asked for.
+TEST(ZnkWav, ASidTuneThePlayerStopsIsSaidNotRendered) {
+  TemporaryFolder folder;
+  const struct Case {
+    const char* name;
+    std::vector<std::uint8_t> tune;
+    const char* said;
+  } cases[] = {
+      {"50 Hz play of 9.9M instructions", busyPlayTune(75, 0), "takes more than 10000000 instructions to start"},
+      {"play stops returning at its 600th call", playStopsReturningTune(440.0, 600), "more time than real time allows"},
+      {"init never returns", initNeverReturnsTune(), "stuck in 6510 code that never returns"},
+  };
+  for (const Case& c : cases) {
+    PackageContents contents;
+    contents.songs.push_back({SIDP, c.tune});
+    contents.picture.assign(256 * 256, 0x00336699);
+    ASSERT_TRUE(writePackageFile("costly.znk", contents));
+    const ProgramResult r = znk({"wav", "--seconds", "30", "costly.znk", "0", "costly.wav"});
+    EXPECT_NE(r.status, 0) << c.name;
+    EXPECT_EQ(r.err.find("znk: costly.znk: song 0: the player stops this SID tune: "), 0u) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+    EXPECT_FALSE(fileExists("costly.wav")) << c.name;
+    EXPECT_FALSE(fileExists("temp.mod")) << c.name;
+  }
 }
 
 }  // namespace

@@ -105,3 +105,44 @@ std::vector<std::uint8_t> playStopsReturningTune(double frequency, int playCalls
   tune.resize(0x7C + 0x52, 0);  // the counter's two bytes at $1050 belong to the tune
   return tune;
 }
+
+namespace {
+
+// A tune at $1000 whose init sets CIA 1 timer A to ciaTimer cycles (when > 0, with the header's
+// speed bit for CIA timing) and returns; play follows init.
+std::vector<std::uint8_t> ciaTimedTune(int ciaTimer, const std::vector<std::uint8_t>& play) {
+  std::vector<std::uint8_t> init;
+  if (ciaTimer > 0)
+    init = {0xA9, static_cast<std::uint8_t>(ciaTimer), 0x8D, 0x04, 0xDC,       // LDA #lo  STA $DC04
+            0xA9, static_cast<std::uint8_t>(ciaTimer >> 8), 0x8D, 0x05, 0xDC};  // LDA #hi  STA $DC05
+  init.push_back(0x60);  // RTS
+  std::vector<std::uint8_t> tune = psidHeader(2, 0x7C, 0x1000, 0x1000, 0x1000 + static_cast<int>(init.size()));
+  if (ciaTimer > 0) tune[0x15] = 0x01;  // song 1 is timed by the CIA
+  tune.insert(tune.end(), init.begin(), init.end());
+  tune.insert(tune.end(), play.begin(), play.end());
+  return tune;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> busyPlayTune(int outerLoops, int ciaTimer) {
+  return ciaTimedTune(ciaTimer, {
+                                    0xA9, static_cast<std::uint8_t>(outerLoops), 0x85, 0xFB,  // LDA #n  STA $FB
+                                    0xA0, 0x00,                                                // LDY #0
+                                    0xA2, 0x00,                                                // LDX #0
+                                    0xCA, 0xD0, 0xFD,                                          // DEX  BNE -3
+                                    0x88, 0xD0, 0xF8,                                          // DEY  BNE -8
+                                    0xC6, 0xFB, 0xD0, 0xF2,                                    // DEC $FB  BNE -14
+                                    0x60,                                                      // RTS
+                                });
+}
+
+std::vector<std::uint8_t> ciaLoopTune(int innerLoops, int ciaTimer) {
+  return ciaTimedTune(ciaTimer, {
+                                    0xA0, 0x04,                                    // LDY #4
+                                    0xA2, static_cast<std::uint8_t>(innerLoops),   // LDX #n
+                                    0xCA, 0xD0, 0xFD,                              // DEX  BNE -3
+                                    0x88, 0xD0, 0xF8,                              // DEY  BNE -8
+                                    0x60,                                          // RTS
+                                });
+}

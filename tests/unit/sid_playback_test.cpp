@@ -7,6 +7,8 @@
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "audio/sid_tune_check.h"
+#include "data/package.h"
+#include "data/package_writer.h"
 #include "platform/sound.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
@@ -159,6 +161,37 @@ TEST_F(SidPlayback, MalformedTunesPlaySilence) {
   }
 }
 
+// A SID chunk that declares more than a PSID file can hold is refused with the size it declares,
+// not with the part of it that the file holds, which is all the catalog keeps.
+TEST_F(SidPlayback, ASongTooLargeIsRefusedWithTheSizeItsChunkDeclares) {
+  const struct Case {
+    const char* name;
+    std::uint32_t declared;
+    std::size_t held;
+    const char* said;
+  } cases[] = {{"declares 2,000,000,000, holds 70,000", 2'000'000'000u, 70'000, "2000000000 bytes, more than a PSID file can hold (65662)"},
+               {"declares and holds 70,000", 70'000u, 70'000, "70000 bytes, more than a PSID file can hold (65662)"}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> file;
+    auto body = toneTune({440.0}, 1);
+    body.resize(c.held, 0xEA);
+    appendChunk(file, "SIDP", 0, body);
+    for (int i = 0; i < 4; ++i) file[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.declared >> (8 * i));
+    writeFile("big.znk", file);
+    Package p;
+    std::snprintf(p.fileName, sizeof p.fileName, "%s", "big.znk");
+    readPackageIndex(p, player.frameBuffer.pixels);
+    ASSERT_EQ(p.songCount, 1) << c.name;
+    EXPECT_EQ(p.songSize[0], static_cast<std::int32_t>(c.held)) << c.name;
+    player.songBuffer.assign(static_cast<std::size_t>(sidTuneMaxLength), 0);
+    captureStderr();
+    startSidSong("big.znk", p.songOffset[0], p.songSize[0]);
+    const std::string said = capturedStderr();
+    EXPECT_EQ(said, std::string("zunk: big.znk: SID song at 20: ") + c.said + "; playing silence\n") << c.name;
+    stopSidSong();
+  }
+}
+
 TEST_F(SidPlayback, ReadsNoMoreThanTheSongBufferHolds) {
   const auto tune = toneTune({440.0}, 1);
   PackageContents c;
@@ -256,6 +289,61 @@ TEST_F(SidPlayback, TheBoundCountsTheInstructionsOfEachRoutineCall) {
     EXPECT_EQ(said.find("never returns") != std::string::npos, c.brokenOff) << c.name << ": " << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.brokenOff ? 1 : 0) << c.name << ": " << said;
     stopSidSong();
+  }
+}
+
+// All of a tune's code runs on a budget of 1,000,000 instructions a second of sound (twice what a
+// C64 can run), of which one second's worth carries over, and 10,000,000 for a song's start (init
+// and the emulator's 500 calls of play). Each of the first two tunes froze the player's window for
+// minutes before, each call returning under the bound of one routine: CIA timer A at 16 cycles
+// with a play routine of 1,318,433 instructions (61,578 calls a second of sound), and a 50 Hz play
+// routine of 9,888,228. At 1000 calls a second, play costs 1,102,000 or 910,000 instructions a
+// second of sound: the first is stopped once the carried-over second is spent, the other plays.
+TEST_F(SidPlayback, ATuneThatNeedsMoreThanRealTimeAllowsIsStopped) {
+  // 8192 samples at 44100 Hz earn 185,759 instructions; with a second carried over, a block may cost
+  // at most 1,185,759.
+  constexpr std::uint64_t mostForABlock = 1'000'000 + 185'759;
+  const struct Case {
+    const char* name;
+    std::vector<std::uint8_t> tune;
+    bool stopped;
+    const char* said;  // part of the line, when stopped
+    double perSecond;  // instructions a second of sound, when it plays
+  } cases[] = {
+      {"CIA 16 cycles, 1,318,433 a call", busyPlayTune(10, 16), true, "takes more than 10000000 instructions to start", 0},
+      {"50 Hz, 9,888,228 a call", busyPlayTune(75, 0), true, "takes more than 10000000 instructions to start", 0},
+      {"1000 calls of 1102 a second", ciaLoopTune(136, 985), true, "more time than real time allows", 0},
+      {"1000 calls of 910 a second", ciaLoopTune(112, 985), false, "", 910'000.0},
+  };
+  for (const Case& c : cases) {
+    captureStderr();
+    startTune(c.tune);
+    EXPECT_LE(sidInstructionsRun(), 10'000'000u + 4 * mostForABlock) << c.name << ": the start";
+    const std::uint64_t afterStart = sidInstructionsRun();
+    MIDASsetStreamVolume(player.streamHandle, 64);
+    constexpr int blocks = 100;  // 18.6 s of sound
+    for (int block = 0; block < blocks; ++block) {
+      const std::uint64_t before = sidInstructionsRun();
+      pumpSidStream();
+      EXPECT_LE(sidInstructionsRun() - before, mostForABlock) << c.name << ": block " << block;
+      renderFrames(8192);
+    }
+    const std::string said = capturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.stopped ? 1 : 0) << c.name << ": " << said;
+    EXPECT_EQ(sidEmulationStopped() != nullptr, c.stopped) << c.name;
+    if (c.stopped) {
+      EXPECT_NE(said.find(c.said), std::string::npos) << c.name << ": " << said;
+      EXPECT_NE(said.find("playing silence"), std::string::npos) << c.name << ": " << said;
+      EXPECT_NE(said.find(sidEmulationStopped()), std::string::npos) << c.name << ": " << said;
+      pumpSidStream();
+      EXPECT_EQ(rms(renderFrames(8192)), 0.0) << c.name;
+    } else {
+      // The 4 blocks rendered ahead count in the start; each pump renders one more.
+      const double seconds = blocks * 8192.0 / player.mixRate;
+      EXPECT_NEAR(static_cast<double>(sidInstructionsRun() - afterStart) / seconds, c.perSecond, c.perSecond / 100) << c.name;
+    }
+    stopSidSong();
+    EXPECT_EQ(sidEmulationStopped(), nullptr) << c.name;
   }
 }
 

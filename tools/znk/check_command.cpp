@@ -12,6 +12,7 @@
 #include <string>
 
 #include "commands.h"
+#include "audio/sid_playback.h"
 #include "data/skin.h"
 #include "file_io.h"
 #include "json_text.h"
@@ -30,7 +31,13 @@ struct Findings {
 
 std::string plural(long long n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
-void checkSong(std::size_t index, const SurveyedSong& song, Findings& f) {
+// The first minute of a SID tune played as the player plays it: code that never returns, or that
+// costs more than real time allows, is stopped there, and the player would play silence. The code
+// runs as in the player at any rate; a quarter of the usual rate makes the samples cheap.
+constexpr int sidTrialSeconds = 60;
+constexpr int sidTrialRate = 11025;
+
+void checkSong(std::size_t index, const SurveyedSong& song, const std::vector<std::uint8_t>& bytes, Findings& f) {
   const PackageChunk& c = song.chunk;
   const std::string which = "song " + std::to_string(index) + " (" + c.tag + " at " + std::to_string(c.position) + ")";
   if (c.size < 0) {
@@ -45,6 +52,16 @@ void checkSong(std::size_t index, const SurveyedSong& song, Findings& f) {
   }
   if (c.songKind != SIDP && song.info.title.empty())
     f.warnings.push_back(which + ": the module's title is empty: the window's title will end in \"- \"");
+  if (c.songKind == SIDP && c.bodyOffset >= 0 && c.bodyOffset + c.available <= static_cast<std::int64_t>(bytes.size())) {
+    const SidTrial trial = trySidTune(bytes.data() + c.bodyOffset, static_cast<std::int32_t>(c.available), sidTrialRate, sidTrialSeconds);
+    if (trial.stopped) {
+      char when[64];
+      std::snprintf(when, sizeof when, "after %.1f s of sound", trial.seconds);
+      f.problems.push_back(which + ": the player stops this SID tune " + (trial.seconds > 0 ? when : "as it starts") + ": " +
+                           trial.stopped);
+      return;
+    }
+  }
   if (c.songKind == SIDP && song.info.subsongs > 1)
     f.warnings.push_back(which + ": " + plural(song.info.subsongs, "subsong") + "; only subsong " +
                          std::to_string(song.info.startSong) + ", the start song, plays (TUNE.sid:N picks another)");
@@ -86,7 +103,7 @@ void checkPackage(const std::string& path, Findings& f) {
     f.problems.push_back(plural(s.songChunks, "song chunk") + "; the player reads the first " +
                          std::to_string(packageMaxSongs) + " and ignores the rest");
   if (s.songs.empty()) f.problems.push_back("no song: the record is silent");
-  for (std::size_t i = 0; i < s.songs.size(); ++i) checkSong(i, s.songs[i], f);
+  for (std::size_t i = 0; i < s.songs.size(); ++i) checkSong(i, s.songs[i], bytes, f);
   for (const PackageChunk& c : s.chunks)
     if (c.type == PackageChunk::Text && (c.identifier < 0 || c.identifier >= static_cast<std::int32_t>(s.songs.size())))
       f.warnings.push_back("the text at " + std::to_string(c.position) + " belongs to song " + std::to_string(c.identifier) +

@@ -1,6 +1,7 @@
 #include "package_assembly.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "commands.h"
 #include "file_io.h"
@@ -96,7 +97,13 @@ bool splitSongArgument(const std::string& argument, std::string& file, long long
   const std::size_t colon = argument.rfind(':');
   file = argument;
   subsong = 0;
-  if (colon == std::string::npos || colon == 0 || !allDigits(argument.substr(colon + 1))) return true;
+  if (colon == std::string::npos || colon == 0) return true;
+  if (!allDigits(argument.substr(colon + 1))) {
+    // "dojo.sid:-1" or "dojo.sid:x" names no file but the tune and a subsong that is no number; a
+    // file of that whole name is taken as it is.
+    std::error_code code;
+    return std::filesystem::exists(argument, code) || !std::filesystem::is_regular_file(argument.substr(0, colon), code);
+  }
   file = argument.substr(0, colon);
   return parseNumber(argument.substr(colon + 1), 1, 65535, subsong);
 }

@@ -24,5 +24,7 @@ bool assemblePackage(const PackageRequest& request, PackageContents& contents, s
 
 // "3:notes.txt" -> 3 and "notes.txt"; "notes.txt" -> 0 and "notes.txt". False on a number too large.
 bool splitTextArgument(const std::string& argument, long long& song, std::string& file);
-// "dojo.sid:3" -> "dojo.sid" and 3; "horizon.mod" -> itself and 0 (no subsong named).
+// "dojo.sid:3" -> "dojo.sid" and 3; "horizon.mod" -> itself and 0 (no subsong named). False on a
+// number too large, and when the part after the last ':' is no number (as in "dojo.sid:-1"), the
+// part before it is a file and the whole is not.
 bool splitSongArgument(const std::string& argument, std::string& file, long long& subsong);

@@ -102,7 +102,7 @@ void playOn(long long milliseconds) {
   constexpr int blockFrames = soundPeriodFrames;  // what the player's drivers render at a time
   static std::int16_t block[blockFrames * 2];
   const long long frames = milliseconds * player.mixRate / 1000;
-  for (long long done = 0; done < frames; done += blockFrames) {
+  for (long long done = 0; done < frames && !sidEmulationStopped(); done += blockFrames) {
     pumpSidStream();
     soundRenderOffline(block, static_cast<int>(std::min<long long>(blockFrames, frames - done)));
   }
@@ -151,7 +151,17 @@ bool composePreview(const PreviewRequest& r, PlayerRun& run, std::vector<std::ui
     error = r.disk + ": --song " + std::to_string(r.song) + ": the sound layer opened no stream for it";
     return false;
   }
-  playOn(r.played);
+  {
+    PlayerMessagesHeld held;  // a SID tune stopped meanwhile is said below
+    playOn(r.played);
+  }
+  // A SID tune the player stops (its code never returns, or costs more than real time allows) is
+  // said, not previewed as a record playing silence.
+  if (const char* why = sidEmulationStopped()) {
+    error = r.disk + ": " + player.currentPackage->fileName + ": song " + std::to_string(player.currentSong) +
+            ": the player stops this SID tune: " + why;
+    return false;
+  }
   player.stripOffset = static_cast<std::int32_t>(r.stripOffset);
   runPass();
   frame = scriptedLastFrame();

@@ -121,6 +121,15 @@ bool render(const WavRequest& r, PlayerRun& run, StreamedOutput& output, std::ui
     return false;
   }
 
+  // A SID tune the player stops (its code never returns, or costs more than real time allows) would
+  // render as silence: the command says so instead, before and while it renders.
+  const auto stopped = [&] {
+    const char* why = sidEmulationStopped();
+    if (why) error = r.package + ": song " + std::to_string(r.song) + ": the player stops this SID tune: " + why;
+    return why != nullptr;
+  };
+  if (stopped()) return false;
+
   // The header's sizes are written as 0 and patched with what was written once the render ends; a
   // stream to stdout cannot be patched and says 0xFFFFFFFF instead.
   const long long frames = r.seconds * player.mixRate;
@@ -134,7 +143,14 @@ bool render(const WavRequest& r, PlayerRun& run, StreamedOutput& output, std::ui
   static std::int16_t block[blockFrames * 2];
   static std::uint8_t bytes[blockFrames * 4];
   for (long long done = 0; written && done < frames;) {
-    pumpSidStream();
+    {
+      PlayerMessagesHeld held;  // the stop is said below, as the command's own error
+      pumpSidStream();
+    }
+    if (stopped()) {
+      if (progress) std::fputc('\n', terminal);
+      return false;
+    }
     const int n = static_cast<int>(std::min<long long>(blockFrames, frames - done));
     soundRenderOffline(block, n);
     for (int i = 0; i < n * 2; ++i) put16(bytes + i * 2, static_cast<std::uint16_t>(block[i]));
