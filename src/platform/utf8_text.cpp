@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <utf8cpp/utf8.h>
 
 Utf8TextStep utf8TextStep(std::string_view text, std::size_t at) {
@@ -75,9 +74,15 @@ std::string utf8TextPrintable(std::string_view text) {
   return out;
 }
 
-std::string utf8TextFromLatin1(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) utf8::unchecked::append(static_cast<unsigned char>(c), std::back_inserter(out));
-  return out;
+void utf8TextFromLatin1(std::string_view text, char* out, std::size_t size) {
+  if (size == 0) return;
+  std::size_t n = 0;
+  for (const char c : text) {
+    char character[4];
+    const std::size_t length =
+        static_cast<std::size_t>(utf8::unchecked::append(static_cast<unsigned char>(c), character) - character);
+    if (n + length > size - 1) break;
+    for (std::size_t i = 0; i < length; ++i) out[n++] = character[i];
+  }
+  out[n] = '\0';
 }

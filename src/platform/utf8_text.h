@@ -11,10 +11,10 @@
 //                                              characters; what cannot be shown becomes '?'
 //   utf8TextPrintable(fileName)                for a terminal: control characters and stray bytes
 //                                              as \xNN, so no escape sequence from a disk reaches it
-//   utf8TextFromLatin1(sidName)                ISO 8859-1 bytes (a SID header's) as UTF-8
+//   utf8TextFromLatin1(sidName, out, size)     ISO 8859-1 bytes (a SID header's) as UTF-8
 //
 // A control character is C0, DEL or C1 (U+0080..U+009F: a terminal may take U+009B as CSI).
-// Nothing here allocates except the two functions that return a std::string.
+// Nothing here allocates but utf8TextPrintable.
 #pragma once
 
 #include <cstddef>
@@ -47,4 +47,6 @@ void utf8TextClean(std::string_view text, char* out, std::size_t size);
 
 std::string utf8TextPrintable(std::string_view text);
 
-std::string utf8TextFromLatin1(std::string_view text);
+// Each byte as its code point, into `out` (`size` bytes with its terminator; nothing when size is 0),
+// ending before a character that would not fit.
+void utf8TextFromLatin1(std::string_view text, char* out, std::size_t size);
