@@ -5,7 +5,7 @@
 
 #include <string>
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <sys/stat.h>
 #endif
 
@@ -103,8 +103,8 @@ TEST(PlayerMessages, PackageNamesAreShownWithTheirEscapesSpelledOut) {
   EXPECT_EQ(said.find('\x07'), std::string::npos);
 }
 
-#ifndef _WIN32
-// Windows file names cannot hold control characters.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+// Windows file names cannot hold control characters; node has no FIFOs.
 TEST(PlayerMessages, TheCatalogScanShowsAHostileNameCleanedAndEscaped) {
   TemporaryFolder folder;
   freshScriptedPlayer();

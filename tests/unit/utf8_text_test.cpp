@@ -97,14 +97,20 @@ TEST(Utf8Text, ACleanedTitleEndsBeforeACharacterThatWouldNotFit) {
   EXPECT_EQ(one[0], '\0');
 }
 
-TEST(Utf8Text, Latin1BecomesUtf8) {
-  EXPECT_EQ(utf8TextFromLatin1("Lasse \xD6\xF6rni"), "Lasse \xC3\x96\xC3\xB6rni");
-  EXPECT_EQ(utf8TextFromLatin1("\xFF"), "\xC3\xBF");
+TEST(Utf8Text, Latin1BecomesUtf8CutBetweenCharacters) {
+  char out[32];
+  utf8TextFromLatin1("Lasse \xD6\xF6rni", out, sizeof out);
+  EXPECT_STREQ(out, "Lasse \xC3\x96\xC3\xB6rni");
+  utf8TextFromLatin1("\xFF", out, sizeof out);
+  EXPECT_STREQ(out, "\xC3\xBF");
+  char four[4];
+  utf8TextFromLatin1("ab\xE9", four, sizeof four);  // é takes two bytes: room for one
+  EXPECT_STREQ(four, "ab");
   // A C1 byte is a control character once decoded: a title shows '?' for it.
-  const std::string csi = utf8TextFromLatin1("\x9B");
-  EXPECT_EQ(csi, "\xC2\x9B");
+  utf8TextFromLatin1("\x9B", out, sizeof out);
+  EXPECT_STREQ(out, "\xC2\x9B");
   char title[8];
-  utf8TextClean(csi, title, sizeof title);
+  utf8TextClean(out, title, sizeof title);
   EXPECT_STREQ(title, "?");
 }
 
