@@ -22,7 +22,6 @@ wait_title "$id" "^ZUNK! Musicdisk - \?\]0;owned\?"
 full=$(window_title "$id")
 printf '%s' "$full" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1 || fail "the title is not UTF-8: $(printf '%s' "$full" | od -c)"
 [[ "$full" != *$'\033'* && "$full" != *$'\007'* ]] || fail "a control character reached the title"
-note "title: $full"
 [[ "$full" == *"owned?"??????* ]] || fail "the six characters after the escape are gone: '$full'"
 
 note "minimised, every scrolled title is UTF-8 of at most 30 characters"
@@ -38,6 +37,8 @@ done
 for t in "${seen[@]}"; do
   printf '%s' "$t" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1 || fail "a scrolled title is cut inside a character: $(printf '%s' "$t" | od -An -tx1)"
   [ "$(printf '%s' "$t" | iconv -f UTF-8 -t UTF-32LE | wc -c)" -le 120 ] || fail "scrolled title longer than 30 characters: '$t'"
+  # Whole characters of the title: a character cut in two would have become '?'.
+  [[ "$full $full" == *"$t"* ]] || fail "scrolled title '$t' is not a part of '$full $full'"
 done
 
 close_window "$id"
