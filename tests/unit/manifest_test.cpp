@@ -112,6 +112,13 @@ const ErrorCase errorCases[] = {
      "file holds a NUL character"},
     {"a raw NUL byte in a string", std::string("skin = \"a\0b\"\n", 13), "disk.toml:1:10: ", ""},
     {"bytes that are not UTF-8", "skin = \"\xC0\xAF\"\n", "disk.toml:1:", ""},
+    // Each non-ASCII character where a blank may stand once reached a switch case toml++ marks
+    // unreachable (undefined behaviour, found by the fuzzer): é (Latin), ж (Cyrillic), あ (kana),
+    // U+FCFF (Arabic), each from a different block of its class table.
+    {"e-acute as a bare key", "skin = \"s\"\n\xC3\xA9 = 1\n", "disk.toml:2:1: ", ""},
+    {"Cyrillic as a bare key", "skin = \"s\"\n\xD0\xB6 = 1\n", "disk.toml:2:1: ", ""},
+    {"kana after a value", "skin = \"s\" \xE3\x81\x82\n", "disk.toml:1:12: ", ""},
+    {"U+FCFF first", "\xEF\xB3\xBFpKKKKKKKK'", "disk.toml:1:1: ", ""},
     {"100 000 opening brackets", std::string(100'000, '['), "disk.toml:1:3: ", ""},
     {"arrays nested 100 000 deep", "skin = " + std::string(100'000, '['), "disk.toml:1:", ""},
 };
