@@ -5,9 +5,9 @@
 
 #include "app/keys.h"
 #include "app/shell.h"
-#include "state/title.h"
 #include "audio/module_playback.h"
 #include "state/player_state.h"
+#include "state/title.h"
 
 namespace {
 
