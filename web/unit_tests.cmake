@@ -22,6 +22,9 @@ target_compile_definitions(zunk_test_support PUBLIC
   ZUNK_MEDIA_DIR="${PROJECT_SOURCE_DIR}/tests/media"
   ZUNK_TEST_ARTIFACTS="${CMAKE_BINARY_DIR}/test-artifacts")
 
+# znk is not built for the browser; its manifest reader is, for its test.
+include(${PROJECT_SOURCE_DIR}/tools/znk/manifest.cmake)
+
 add_custom_target(zunk_web_unit_tests)
 file(GLOB unit_sources CONFIGURE_DEPENDS ${tests_dir}/unit/*_test.cpp)
 list(FILTER unit_sources EXCLUDE REGEX "unit/(png_io|module_file|media_controls)_test\\.cpp$")
@@ -36,6 +39,10 @@ foreach(source ${unit_sources})
   target_link_options(${name} PRIVATE -O1 -sPROXY_TO_PTHREAD=1 -sEXIT_RUNTIME=1 -sNODERAWFS=1
                       -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sPTHREAD_POOL_SIZE=8 -sENVIRONMENT=node,worker)
   target_compile_definitions(${name} PRIVATE ZUNK_PROJECT_VERSION="${PROJECT_VERSION}")
+  if(name STREQUAL "manifest_test")
+    target_link_libraries(${name} PRIVATE znk_manifest)
+    target_compile_definitions(${name} PRIVATE ZUNK_DEMO_MANIFEST="${PROJECT_SOURCE_DIR}/demo/disk.toml")
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(zunk_web_unit_tests ${name})
 endforeach()

@@ -7,6 +7,7 @@
 #include "app/shell.h"
 #include "audio/module_playback.h"
 #include "state/player_state.h"
+#include "state/title.h"
 
 namespace {
 
@@ -14,13 +15,7 @@ constexpr float armLimit = 0.499999f;
 
 // Any activation, gained or lost: the full title returns and the marquee starts from its beginning.
 void activate(std::uintptr_t wParam) {
-  // The title, a blank and the title again, cut to the buffer.
-  const std::size_t length = strnlen(player.titleText, titleSize - 1);
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < length && n < titleSize - 1; ++i) player.marqueeText[n++] = player.titleText[i];
-  if (n < titleSize - 1) player.marqueeText[n++] = ' ';
-  for (std::size_t i = 0; i < length && n < titleSize - 1; ++i) player.marqueeText[n++] = player.titleText[i];
-  player.marqueeText[n] = '\0';
+  formatMarquee(player.marqueeText, player.titleText);
   setWindowTitle(player.titleText);
   player.minimized = static_cast<std::int32_t>((wParam >> 16) & 0xFFFF);
   const std::uint32_t now = windowTickCount();

@@ -8,6 +8,7 @@
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "platform/sound_control.h"
+#include "platform/utf8_text.h"
 #include "platform/window.h"
 #include "state/player_state.h"
 
@@ -94,18 +95,7 @@ void watchBus() {
 }  // namespace
 
 void latin1ToUtf8(const char* text, char* out, int size) {
-  int n = 0;
-  for (const auto* c = reinterpret_cast<const unsigned char*>(text ? text : ""); *c != 0; ++c) {
-    const int need = *c < 0x80 ? 1 : 2;
-    if (n + need > size - 1) break;
-    if (need == 1) {
-      out[n++] = static_cast<char>(*c);
-    } else {
-      out[n++] = static_cast<char>(0xC0 | *c >> 6);
-      out[n++] = static_cast<char>(0x80 | (*c & 0x3F));
-    }
-  }
-  if (size > 0) out[n] = '\0';
+  utf8TextFromLatin1(text ? text : "", out, size > 0 ? static_cast<std::size_t>(size) : 0);
 }
 
 void runMediaCommand(MediaCommand command, double volume) {

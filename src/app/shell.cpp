@@ -37,7 +37,6 @@ struct LoopState {
 LoopState loop;
 
 constexpr std::uint32_t marqueeStepTicks = 200;
-constexpr std::size_t marqueeVisible = 30;
 
 }  // namespace
 
@@ -66,14 +65,7 @@ void scrollMarquee() {
   player.lastMarqueeTick = windowTickCount();
   const std::int32_t steps =
       static_cast<std::int32_t>(player.lastMarqueeTick - player.activationTick) / static_cast<std::int32_t>(marqueeStepTicks);
-  const std::size_t half = std::strlen(player.marqueeText) / 2;
-  const std::size_t offset = half == 0 ? 0 : static_cast<std::uint32_t>(steps) % half;
-  std::size_t n = 0;
-  while (n < marqueeVisible && player.marqueeText[offset + n] != '\0') {
-    marqueeSlice[n] = player.marqueeText[offset + n];
-    ++n;
-  }
-  marqueeSlice[n] = '\0';
+  sliceMarquee(marqueeSlice, player.marqueeText, static_cast<std::uint32_t>(steps));
   setWindowTitle(marqueeSlice);
 }
 

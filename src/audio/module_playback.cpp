@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/module_file.h"
 #include "platform/sound.h"
+#include "platform/utf8_text.h"
 #include "state/player_state.h"
 #include "state/title.h"
 
@@ -24,7 +25,7 @@ bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) 
   const char* why = nullptr;
   if (!inputFileOpen(fileName, package, &why)) {
     std::fprintf(stderr, "%s: %s: module at %d: the package cannot be opened (%s); nothing plays\n", messageName,
-                 fileName, offset, why);
+                 utf8TextPrintable(fileName).c_str(), offset, why);
     return false;
   }
   // The first block is read before anything is written: the sound layer looks at its header.
@@ -41,7 +42,7 @@ bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) 
   }
   if (const int error = moduleFileBegin()) {
     std::fprintf(stderr, "%s: temp.mod: cannot be made, nor a private copy (%s); module at %d of %s does not play\n",
-                 messageName, std::strerror(error), offset, fileName);
+                 messageName, std::strerror(error), offset, utf8TextPrintable(fileName).c_str());
     inputFileClose(package);
     return false;
   }
@@ -65,12 +66,12 @@ bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) 
   if (writeError == 0) writeError = moduleFileFinish();
   if (writeError != 0) {
     std::fprintf(stderr, "%s: %s: cannot be written (%s); module at %d of %s does not play\n", messageName, copyName,
-                 std::strerror(writeError), offset, fileName);
+                 std::strerror(writeError), offset, utf8TextPrintable(fileName).c_str());
     return false;
   }
   if (!whole) {
     std::fprintf(stderr, "%s: %s: module at %d: cut short by the end of its package; nothing plays\n", messageName,
-                 fileName, offset);
+                 utf8TextPrintable(fileName).c_str(), offset);
     return false;
   }
   return true;
@@ -83,7 +84,7 @@ void startModuleSong(const char* fileName, std::int32_t offset, std::int32_t len
   const bool tooLarge = length > moduleMaxLength;
   if (tooLarge)
     std::fprintf(stderr, "%s: %s: module at %d: %d bytes, more than the %d MiB a module may have; nothing plays\n",
-                 messageName, fileName, offset, length, moduleMaxLength >> 20);
+                 messageName, utf8TextPrintable(fileName).c_str(), offset, length, moduleMaxLength >> 20);
   if (tooLarge || !copyModule(fileName, offset, length)) {
     // Nothing can play: no module reaches the later calls, and the title says nothing plays.
     moduleFileSongStopped();
@@ -93,8 +94,8 @@ void startModuleSong(const char* fileName, std::int32_t offset, std::int32_t len
   }
   player.moduleHandle = MIDASloadModule(moduleFileName());
   if (!player.moduleHandle)
-    std::fprintf(stderr, "%s: %s: module at %d: not a module that can be played; nothing plays\n", messageName, fileName,
-                 offset);
+    std::fprintf(stderr, "%s: %s: module at %d: not a module that can be played; nothing plays\n", messageName,
+                 utf8TextPrintable(fileName).c_str(), offset);
   player.modulePlayHandle = MIDASplayModule(player.moduleHandle, true);
   player.moduleInfo = MIDASmoduleInfo{};
   MIDASgetModuleInfo(player.moduleHandle, &player.moduleInfo);

@@ -11,6 +11,7 @@
 #include "audio/sid_tune_check.h"
 #include "platform/file_system.h"
 #include "platform/sound.h"
+#include "platform/utf8_text.h"
 #include "state/player_state.h"
 #include "state/title.h"
 
@@ -122,7 +123,8 @@ const char* refusal(const char* fileName, std::int32_t offset, std::int32_t got,
 // The tune falls silent for good: the ring plays out as zeros and the emulator is not called again.
 void silence(const char* why) {
   tunePlayable = false;
-  std::fprintf(stderr, "%s: %s: SID song at %d: %s; playing silence\n", messageName, playingFile, playingOffset, why);
+  std::fprintf(stderr, "%s: %s: SID song at %d: %s; playing silence\n", messageName,
+               utf8TextPrintable(playingFile).c_str(), playingOffset, why);
   std::memset(sidRing, 0, ringBytes);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/package.h"
+#include "platform/utf8_text.h"
 #include "platform/window.h"
 #include "state/player_state.h"
 #include "state/title.h"
@@ -51,7 +52,8 @@ void scanPackages() {
       const char* problem = nullptr;
       readPackageIndex(package, player.frameBuffer.pixels, &problem);
       if (problem)
-        std::fprintf(stderr, "%s: %s: cannot be read (%s); its label stays blank\n", messageName, package.fileName, problem);
+        std::fprintf(stderr, "%s: %s: cannot be read (%s); its label stays blank\n", messageName,
+                     utf8TextPrintable(package.fileName).c_str(), problem);
       largestSong = std::max(largestSong, largestSidSong(package));
     }
     directorySearchClose(search);

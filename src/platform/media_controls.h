@@ -18,7 +18,8 @@
 
 enum class MediaCommand { Next, Previous, Play, Pause, PlayPause, Stop, SetVolume, Quit };
 
-// What the desktop shows. Texts are copied by mediaControlsUpdate.
+// What the desktop shows. Texts are copied by mediaControlsUpdate, cleaned (platform/utf8_text.h):
+// any bytes may be given, the bus gets UTF-8 without control characters.
 struct MediaNowPlaying {
   const char* title = "";         // xesam:title
   const char* artist = "";        // xesam:artist; empty when not known

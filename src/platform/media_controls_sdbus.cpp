@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/utf8_text.h"
+
 namespace {
 
 constexpr const char* objectPath = "/org/mpris/MediaPlayer2";
@@ -41,44 +43,9 @@ MediaCommandHandler commandHandler = nullptr;
 Shown shown;
 
 // The bus carries UTF-8 only, and sd-bus refuses a message with a string that is not: one such
-// string would make the whole Metadata unreadable. Outside bytes (a package's file name, a module's
-// title) are copied sequence by sequence; a byte that starts no valid sequence becomes '?', and the
-// text is cut before a sequence that would not fit.
-std::size_t sequenceLength(const unsigned char* s) {
-  const unsigned char c = s[0];
-  if (c < 0x80) return 1;
-  std::size_t n = 0;
-  std::uint32_t least = 0;
-  std::uint32_t code = 0;
-  if (c >= 0xC2 && c <= 0xDF) n = 2, least = 0x80, code = c & 0x1F;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3, least = 0x800, code = c & 0x0F;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4, least = 0x10000, code = c & 0x07;
-  else return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return 0;  // the terminator ends a sequence too
-    code = code << 6 | (s[i] & 0x3F);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return n;
-}
-
-void copyText(char* to, const char* from) {
-  const auto* s = reinterpret_cast<const unsigned char*>(from ? from : "");
-  std::size_t at = 0;
-  while (*s != 0) {
-    const std::size_t n = sequenceLength(s);
-    if (at + (n == 0 ? 1 : n) > textSize - 1) break;
-    if (n == 0) {
-      to[at++] = '?';
-      ++s;
-    } else {
-      std::memcpy(to + at, s, n);
-      at += n;
-      s += n;
-    }
-  }
-  to[at] = '\0';
-}
+// string would make the whole Metadata unreadable. Outside text (a package's file name, a module's
+// title) is shown cleaned: valid UTF-8 without control characters, cut between characters.
+void copyText(char* to, const char* from) { utf8TextClean(from ? from : "", to, textSize); }
 
 void command(MediaCommand which, double value = 0.0) {
   if (commandHandler) commandHandler(which, value);
@@ -314,18 +281,21 @@ bool mediaControlsOpen(MediaCommandHandler handler) {
 
 void mediaControlsUpdate(const MediaNowPlaying& now) {
   if (!bus) return;
+  // Compared as they are shown: a title that needs cleaning is the same track on every pass.
+  char title[textSize], artist[textSize], album[textSize];
+  copyText(title, now.title);
+  copyText(artist, now.artist);
+  copyText(album, now.album);
   const bool trackChanged = now.package != shown.package || now.song != shown.song ||
-                            std::strncmp(now.title ? now.title : "", shown.title, textSize - 1) != 0 ||
-                            std::strncmp(now.artist ? now.artist : "", shown.artist, textSize - 1) != 0 ||
-                            std::strncmp(now.album ? now.album : "", shown.album, textSize - 1) != 0 ||
-                            now.lengthMicroseconds != shown.lengthMicroseconds;
+                            std::strcmp(title, shown.title) != 0 || std::strcmp(artist, shown.artist) != 0 ||
+                            std::strcmp(album, shown.album) != 0 || now.lengthMicroseconds != shown.lengthMicroseconds;
   const bool statusChanged = now.playing != shown.playing;
   const bool volumeChanged = now.volume != shown.volume;
   const bool navigationChanged = now.canGoNext != shown.canGoNext || now.canGoPrevious != shown.canGoPrevious ||
                                  (now.package >= 0) != (shown.package >= 0);
-  copyText(shown.title, now.title);
-  copyText(shown.artist, now.artist);
-  copyText(shown.album, now.album);
+  std::memcpy(shown.title, title, textSize);
+  std::memcpy(shown.artist, artist, textSize);
+  std::memcpy(shown.album, album, textSize);
   shown.package = now.package;
   shown.song = now.song;
   shown.lengthMicroseconds = now.lengthMicroseconds;

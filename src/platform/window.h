@@ -38,7 +38,8 @@
 //                          frame's borders: after about 300 ms the window is placed as asked.
 //   windowSetIcon          a null window or no pixels: nothing. A backend without icons ignores it.
 //   windowClientRect       a null window: an empty rectangle.
-//   windowSetTitle         a null or destroyed window: nothing.
+//   windowSetTitle         a null or destroyed window: nothing. Text that is not UTF-8 or holds
+//                          control characters is shown cleaned (platform/utf8_text.h).
 //   windowPeekMessage      cannot fail: false when nothing is pending.
 //   windowDispatchMessage  a message for no window, a destroyed one or one without a procedure:
 //                          nothing, and 0.

@@ -3,6 +3,8 @@
 
 #include <deque>
 
+#include "platform/utf8_text.h"
+
 struct WindowRecord {
   ClientRect client;
   WindowProcedure procedure = nullptr;
@@ -124,7 +126,9 @@ ClientRect windowClientRect(WindowHandle window) {
 
 void windowSetTitle(WindowHandle window, const char* text) {
   if (!window || window->destroyed) return;
-  scripted().titles.emplace_back(text);
+  char shown[256];
+  utf8TextClean(text ? text : "", shown, sizeof shown);
+  scripted().titles.emplace_back(shown);
   if (scripted().titleObserver) scripted().titleObserver(scripted().titles.back());
 }
 

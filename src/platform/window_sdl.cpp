@@ -23,6 +23,7 @@
 #include "platform/display_scale.h"
 #include "platform/frame_scale.h"
 #include "platform/quit_signals.h"
+#include "platform/utf8_text.h"
 #include "platform/window.h"
 #include "platform/x11_resources.h"
 
@@ -280,7 +281,11 @@ ClientRect windowClientRect(WindowHandle window) {
 }
 
 void windowSetTitle(WindowHandle window, const char* text) {
-  if (window && window->sdlWindow) SDL_SetWindowTitle(window->sdlWindow, text);
+  if (!window || !window->sdlWindow) return;
+  // SDL hands the title to the window system as UTF-8; libX11 leaks on bytes that are not.
+  char shown[256];  // the program's titles are shorter
+  utf8TextClean(text ? text : "", shown, sizeof shown);
+  SDL_SetWindowTitle(window->sdlWindow, shown);
 }
 
 bool windowPeekMessage(WindowMessage* message) {

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/utf8_text.h"
 #include "platform/window.h"
 #include "platform/window_web.h"
 
@@ -199,7 +200,10 @@ ClientRect windowClientRect(WindowHandle window) {
 }
 
 void windowSetTitle(WindowHandle window, const char* text) {
-  if (window && window->open && text) pageSetTitle(text);
+  if (!window || !window->open || !text) return;
+  char shown[256];
+  utf8TextClean(text, shown, sizeof shown);
+  pageSetTitle(shown);
 }
 
 bool windowPeekMessage(WindowMessage* message) {

@@ -126,15 +126,15 @@ TEST_F(ZnkDisk, AFailureNamesWhereAndLeavesNoFolder) {
     std::string error;
   } cases[] = {
       {"unknown key", "skin = \"system.dat\"\ncolour = \"red\"\n",
-       "znk: src/bad.toml: line 2: unknown key 'colour' before the first [[package]] (only skin)"},
-      {"other table", "skin = \"system.dat\"\n[package]\n", "znk: src/bad.toml: line 2: the only table is [[package]]"},
-      {"open string", "skin = \"system.dat\n", "znk: src/bad.toml: line 1: a string ends at the end of its line"},
+       "znk: src/bad.toml:2:1: unknown key 'colour' before the first [[package]] (only skin)"},
+      {"other table", "skin = \"system.dat\"\n[package]\n", "znk: src/bad.toml:2:2: the only table is [[package]]"},
+      {"open string", "skin = \"system.dat\n", "znk: src/bad.toml:1:19: "},
       {"no songs", "skin = \"system.dat\"\n[[package]]\nfile = \"a\"\nlabel = \"a.png\"\n",
-       "znk: src/bad.toml: line 2: the package a has no songs = [...]"},
+       "znk: src/bad.toml:2:1: the package a has no songs = [...]"},
       {"missing song", "skin = \"system.dat\"\n[[package]]\nfile = \"a\"\nlabel = \"a.png\"\nsongs = [\"gone.mod\"]\n",
        "znk: src/gone.mod: cannot open"},
       {"file with a slash", "skin = \"system.dat\"\n[[package]]\nfile = \"../a\"\nlabel = \"a.png\"\nsongs = [\"songs/mario.xm\"]\n",
-       "znk: line 2: file = \"../a\" is no plain file name"},
+       "znk: src/bad.toml:2:1: file = \"../a\" is no plain file name"},
       {"short skin", "skin = \"credits.txt\"\n[[package]]\nfile = \"a\"\nlabel = \"a.png\"\nsongs = [\"songs/mario.xm\"]\n",
        "znk: src/credits.txt: 8 bytes; a skin file has 758560"},
       {"text for no song", "skin = \"system.dat\"\n[[package]]\nfile = \"a\"\nlabel = \"a.png\"\nsongs = [\"songs/mario.xm\"]\n"

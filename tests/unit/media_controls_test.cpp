@@ -273,6 +273,9 @@ TEST_F(MediaControls, TextsAreMadeUtf8) {
       {"\xED\xA0\x80", "???"},                  // a surrogate
       {"\xF4\x90\x80\x80", "????"},             // past U+10FFFF
       {"\xF0\x9F\x8E\xB5 song", "\xF0\x9F\x8E\xB5 song"},
+      {"\x1B]0;owned\x07", "?]0;owned?"},         // a terminal's title escape: no control character
+      {"a\x1B[2J\tb", "a?[2J?b"},
+      {"\xC2\x9B" "2J", "?2J"},                    // C1 CSI, as UTF-8
   };
   for (const Case& c : cases) {
     MediaNowPlaying now = song(c.given, 0, 0);
@@ -334,6 +337,18 @@ TEST_F(MediaControls, ChangesAreSignalled) {
   EXPECT_TRUE(signalled("PropertiesChanged:Metadata"));
   EXPECT_FALSE(signalled("Seeked:0"));
   // Nothing changed: nothing said.
+  signals.clear();
+  mediaControlsUpdate(now);
+  getString("org.mpris.MediaPlayer2", "Identity");
+  EXPECT_TRUE(signals.empty()) << signals.front();
+}
+
+// A title that has to be cleaned is compared as it is shown: the same on every pass, not a new track.
+TEST_F(MediaControls, ATitleThatIsCleanedIsNotANewTrackEachPass) {
+  MediaNowPlaying now = song("\x1B]0;owned\x07 caf\xE9", 0, 0);
+  now.album = "\x1B[2J.znk";
+  mediaControlsUpdate(now);
+  ASSERT_TRUE(signalled("PropertiesChanged:Metadata"));
   signals.clear();
   mediaControlsUpdate(now);
   getString("org.mpris.MediaPlayer2", "Identity");

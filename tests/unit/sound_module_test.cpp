@@ -18,6 +18,20 @@ class ModulePlayback : public OfflineSound {
   TemporaryFolder folder;
 };
 
+// A MOD title of 20 bytes of ISO 8859-1 e-acute comes from libopenmpt as 20 two-byte characters;
+// the name holds 31 bytes: 15 whole characters, not half of the sixteenth.
+TEST_F(ModulePlayback, ALongTitleIsCutBetweenCharacters) {
+  writeFile("temp.mod", makeTinyModule(1, std::string(20, '\xE9')));
+  MIDASmodule loaded = MIDASloadModule("temp.mod");
+  ASSERT_NE(loaded, nullptr);
+  MIDASmoduleInfo info{};
+  ASSERT_TRUE(MIDASgetModuleInfo(loaded, &info));
+  std::string expected;
+  for (int i = 0; i < 15; ++i) expected += "\xC3\xA9";
+  EXPECT_EQ(std::string(info.songName), expected);
+  MIDASfreeModule(loaded);
+}
+
 TEST_F(ModulePlayback, TinyModuleLoopsThroughItsOrdersForEver) {
   writeFile("temp.mod", makeTinyModule(3));
   MIDASmodule module = MIDASloadModule("temp.mod");

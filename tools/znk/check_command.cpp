@@ -16,6 +16,7 @@
 #include "data/skin.h"
 #include "file_io.h"
 #include "json_text.h"
+#include "platform/utf8_text.h"
 #include "options.h"
 #include "package_survey.h"
 #include "platform/window.h"
@@ -192,10 +193,13 @@ void checkDisk(const std::string& folder, const std::vector<std::string>& names,
 }
 
 void printFindings(const Findings& f) {
-  if (f.problems.empty() && f.warnings.empty()) say("%s: ok\n", f.name.c_str());
-  for (const std::string& p : f.problems) std::printf("%s: problem: %s\n", f.name.c_str(), p.c_str());
+  // Names, titles and the problems that quote them come from the disk: control characters escaped.
+  const std::string name = utf8TextPrintable(f.name);
+  if (f.problems.empty() && f.warnings.empty()) say("%s: ok\n", name.c_str());
+  for (const std::string& p : f.problems) std::printf("%s: problem: %s\n", name.c_str(), utf8TextPrintable(p).c_str());
   if (!quiet)
-    for (const std::string& w : f.warnings) std::printf("%s: warning: %s\n", f.name.c_str(), w.c_str());
+    for (const std::string& w : f.warnings)
+      std::printf("%s: warning: %s\n", name.c_str(), utf8TextPrintable(w).c_str());
 }
 
 std::string jsonList(const std::vector<std::string>& items) {

@@ -76,7 +76,7 @@ bool planSkin(const fs::path& base, const std::string& skin, DiskPlan& plan, std
 bool planPackage(const fs::path& base, const ManifestPackage& p, std::size_t index, std::size_t count, DiskPlan& plan,
                  std::string& error) {
   if (!plainFileName(p.file)) {
-    error = "line " + std::to_string(p.line) + ": file = \"" + p.file + "\" is no plain file name";
+    error = p.where + ": file = \"" + p.file + "\" is no plain file name";
     return false;
   }
   PackageRequest request;
@@ -174,7 +174,7 @@ int diskCommand(const Arguments& arguments) {
   std::string error;
   if (!readInputFile(manifestPath, bytes, error)) return fail(error);
   Manifest manifest;
-  if (!parseManifest(std::string(bytes.begin(), bytes.end()), manifest, error)) return fail(manifestPath + ": " + error);
+  if (!parseManifest(std::string(bytes.begin(), bytes.end()), manifestPath, manifest, error)) return fail(error);
 
   const fs::path base = fs::path(manifestPath).parent_path();
   DiskPlan plan;

@@ -7,6 +7,7 @@
 #include "data/package.h"
 #include "file_io.h"
 #include "picture_pixels.h"
+#include "platform/utf8_text.h"
 #include "png_io.h"
 #include "song_format.h"
 
@@ -80,6 +81,8 @@ int extractCommand(const Arguments& arguments) {
   if (positional.size() != 2) return fail("extract: name one package and the folder to extract it into");
   const std::string& packageName = positional[0];
   const std::string& folder = positional[1];
+  // The package's name is shown with its control characters escaped: it may come from a disk.
+  const std::string shownName = utf8TextPrintable(packageName);
 
   std::vector<std::uint8_t> file;
   std::string error;
@@ -99,7 +102,7 @@ int extractCommand(const Arguments& arguments) {
     }
     if (c.type == PackageChunk::Song && songs == static_cast<std::size_t>(packageMaxSongs)) {
       std::fprintf(stderr, "znk: %s: songs after the first %d are not read by the player; skipped\n",
-                   packageName.c_str(), packageMaxSongs);
+                   shownName.c_str(), packageMaxSongs);
       ++songs;
       continue;
     }
@@ -107,7 +110,7 @@ int extractCommand(const Arguments& arguments) {
     const std::vector<std::uint8_t> body = chunkBody(file, c);
     const std::string name = c.type == PackageChunk::Song ? songFileName(songs++, c, body) : textFileName(texts++, c);
     if (c.available < c.size)
-      std::fprintf(stderr, "znk: %s: %s is cut short: %lld of %lld bytes\n", packageName.c_str(), name.c_str(),
+      std::fprintf(stderr, "znk: %s: %s is cut short: %lld of %lld bytes\n", shownName.c_str(), name.c_str(),
                    static_cast<long long>(c.available), static_cast<long long>(c.size));
     report += "  " + name + "  " + std::to_string(body.size()) + " bytes" +
               (c.type == PackageChunk::Text ? ", for song " + std::to_string(c.identifier) : "") + "\n";
@@ -120,12 +123,12 @@ int extractCommand(const Arguments& arguments) {
     report += "  picture.png  " + std::to_string(picture->width) + " x " + std::to_string(picture->height) + "\n";
   } else if (picture) {
     std::fprintf(stderr, "znk: %s: the picture chunk (%d x %d) is not a whole picture; not extracted\n",
-                 packageName.c_str(), picture->width, picture->height);
+                 shownName.c_str(), picture->width, picture->height);
   } else {
     report += "  no picture\n";
   }
 
   if (!writeOutputFiles(folder, outputs, force, {packageName}, error)) return fail(error);
-  say("%s -> %s:\n%s", packageName.c_str(), folder.c_str(), report.c_str());
+  say("%s -> %s:\n%s", shownName.c_str(), utf8TextPrintable(folder).c_str(), report.c_str());
   return 0;
 }

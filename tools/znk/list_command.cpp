@@ -6,6 +6,7 @@
 #include "json_text.h"
 #include "options.h"
 #include "package_survey.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -16,14 +17,16 @@ std::string sidFields(const SongInfo& info) {
 
 void printText(const PackageSurvey& s) {
   const int songCount = static_cast<int>(s.songs.size());
-  std::printf("%s: %d song%s, largest %d bytes\n", s.fileName.c_str(), songCount, songCount == 1 ? "" : "s",
+  // Names and titles come from the disk: shown with their control characters escaped.
+  std::printf("%s: %d song%s, largest %d bytes\n", utf8TextPrintable(s.fileName).c_str(), songCount, songCount == 1 ? "" : "s",
               s.largestSong);
   for (std::size_t i = 0; i < s.songs.size(); ++i) {
     const PackageChunk& c = s.songs[i].chunk;
     const SongInfo& info = s.songs[i].info;
     const std::string about = !info.playable ? "(" + info.problem + ")" : c.songKind == SIDP ? sidFields(info) : info.title;
-    std::printf("  song %zu  %s  kind %d  %lld bytes at %lld  %s\n", i, c.tag, c.songKind,
-                static_cast<long long>(c.available), static_cast<long long>(c.bodyOffset), about.c_str());
+    std::printf("  song %zu  %s  kind %d  %lld bytes at %lld  %s\n", i, utf8TextPrintable(c.tag).c_str(), c.songKind,
+                static_cast<long long>(c.available), static_cast<long long>(c.bodyOffset),
+                utf8TextPrintable(about).c_str());
   }
   int text = 0;
   for (const PackageChunk& c : s.chunks)

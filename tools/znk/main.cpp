@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "options.h"
+#include "platform/utf8_text.h"
 #include "state/player_state.h"
 
 #ifndef ZNK_VERSION
@@ -157,7 +158,8 @@ void printCommandHelp(const char* command) {
 }
 
 int fail(const std::string& what) {
-  std::fprintf(stderr, "znk: %s\n", what.c_str());
+  // Errors name files and titles from a disk: no control character of theirs reaches the terminal.
+  std::fprintf(stderr, "znk: %s\n", utf8TextPrintable(what).c_str());
   return 1;
 }
 

@@ -1,4 +1,4 @@
-// The disk manifest `znk disk` builds from: a small TOML file.
+// The disk manifest `znk disk` builds from: a TOML file (TOML 1.0, read by toml++).
 //
 //   skin = "skin/"                      # a folder of the seven skin PNGs, or a system.dat
 //   [[package]]
@@ -7,16 +7,17 @@
 //   songs = ["horizon.mod", "dojo.sid:3"]
 //   texts = ["credits.txt", "1:notes.txt"]   # [N:]FILE, as `znk create --text`
 //
-// What is read is a subset of TOML: comments, bare keys, basic "..." and literal '...' strings,
-// arrays of strings (over several lines, trailing comma allowed) and the [[package]] array of
-// tables. Anything else is refused with its line number, so a manifest znk accepts is valid TOML.
+// Any TOML spelling of this is read alike (inline tables, literal and multi-line strings, arrays over
+// several lines with comments, `package = [{...}]`). Keys other than these, values of another type,
+// empty names and a NUL character in a string are refused. Every error starts with
+// "FILE:LINE:COLUMN: ", the place in the manifest.
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct ManifestPackage {
-  int line = 0;  // of its [[package]] header, for errors
+  std::string where;  // "FILE:LINE:COLUMN" of its [[package]] table, for errors
   std::string file, label;
   std::vector<std::string> songs, texts;
 };
@@ -26,5 +27,5 @@ struct Manifest {
   std::vector<ManifestPackage> packages;
 };
 
-// false with "LINE: what is wrong" in error.
-bool parseManifest(const std::string& text, Manifest& manifest, std::string& error);
+// Reads `text`, the manifest called `sourceName` in errors; false with the error in `error`.
+bool parseManifest(const std::string& text, const std::string& sourceName, Manifest& manifest, std::string& error);

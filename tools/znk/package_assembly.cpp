@@ -7,6 +7,7 @@
 #include "file_io.h"
 #include "label_fit.h"
 #include "picture_pixels.h"
+#include "platform/utf8_text.h"
 #include "png_io.h"
 #include "song_format.h"
 #include "song_info.h"
@@ -59,7 +60,8 @@ bool addSong(const std::string& argument, PackageContents& contents, std::string
     error = path + ": a PSID tune the player cannot play: " + info.problem.substr(info.problem.find(": ") + 2);
     return false;
   }
-  note(report, "  song %zu  %-4s  %s  %s%s\n", contents.songs.size(), format->name, path.c_str(), info.title.c_str(),
+  note(report, "  song %zu  %-4s  %s  %s%s\n", contents.songs.size(), format->name, utf8TextPrintable(path).c_str(),
+       utf8TextPrintable(info.title).c_str(),
        subsongNote.c_str());
   contents.songs.push_back({format->kind, std::move(bytes)});
   return true;

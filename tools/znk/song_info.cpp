@@ -7,6 +7,7 @@
 #include <streambuf>
 
 #include "audio/sid_tune_check.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -18,15 +19,10 @@ class DiscardingBuffer : public std::streambuf {
 
 // PSID text fields are ISO 8859-1 by convention.
 std::string utf8FromLatin1(const char* text) {
-  std::string out;
-  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); c && *c; ++c) {
-    if (*c < 0x80) {
-      out += static_cast<char>(*c);
-    } else {
-      out += static_cast<char>(0xC0 | *c >> 6);
-      out += static_cast<char>(0x80 | (*c & 0x3F));
-    }
-  }
+  const std::string_view latin1(text ? text : "");
+  std::string out(latin1.size() * 2 + 1, '\0');
+  utf8TextFromLatin1(latin1, out.data(), out.size());
+  out.resize(std::char_traits<char>::length(out.c_str()));
   return out;
 }
 

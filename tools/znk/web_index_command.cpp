@@ -9,6 +9,8 @@
 
 #include "commands.h"
 #include "file_io.h"
+#include "json_text.h"
+#include "platform/utf8_text.h"
 
 namespace fs = std::filesystem;
 
@@ -29,35 +31,6 @@ bool diskFile(const std::string& name) {
          (name.size() > 4 && sameLetters(name.substr(name.size() - 4), ".znk"));
 }
 
-// JSON takes UTF-8 only: a name of other bytes could not be fetched by its name from a page anyway.
-bool validUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= text.size()) return false;
-    for (int k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return true;
-}
-
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 }  // namespace
 
@@ -78,8 +51,10 @@ int webIndexCommand(const Arguments& arguments) {
     if (!fs::is_regular_file(entry.symlink_status(unread))) continue;
     const std::uintmax_t size = entry.file_size(unread);
     if (unread) continue;
-    if (!validUtf8(name)) {
-      std::fprintf(stderr, "znk: %s: left out, its name is not UTF-8\n", name.c_str());
+    // JSON takes UTF-8 only, and a strict decoder in the page refuses overlong forms and
+    // surrogates: a name of other bytes could not be fetched by its name from a page anyway.
+    if (!utf8TextValid(name)) {
+      std::fprintf(stderr, "znk: %s: left out, its name is not UTF-8\n", utf8TextPrintable(name).c_str());
       continue;
     }
     listed.push_back({name, size});
