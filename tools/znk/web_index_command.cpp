@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "file_io.h"
+#include "options.h"
 
 namespace fs = std::filesystem;
 
@@ -62,9 +63,11 @@ std::string jsonString(const std::string& text) {
 }  // namespace
 
 int webIndexCommand(const Arguments& arguments) {
-  if (arguments.size() != 1 || (arguments[0].size() > 1 && arguments[0][0] == '-'))
-    return fail("web-index: name the disk's folder");
-  const std::string& folder = arguments[0];
+  Arguments operands;
+  const int parsed = parseOptions("web-index", arguments, {}, [](int, const char*) { return true; }, operands);
+  if (parsed >= 0) return parsed;
+  if (operands.size() != 1) return fail("web-index: name the disk's folder");
+  const std::string& folder = operands[0];
   std::error_code code;
   fs::directory_iterator entries(folder, code);
   if (code) return fail(folder + ": cannot list the folder: " + code.message());
