@@ -166,6 +166,7 @@ std::vector<std::string> strangers(const fs::path& folder, bool& readable) {
       found.push_back(name);
   }
   if (code) readable = false;
+  std::sort(found.begin(), found.end());
   return found;
 }
 
