@@ -46,7 +46,7 @@ class ZnkManifestPaths : public ::testing::Test {
     writeFile("home/system.dat", makeSkin());
     // A skin folder of the seven pictures, from the skin file.
     ASSERT_EQ(znk({"-q", "skin", "extract", "src/system.dat", "src/skin"}).status, 0);
-    home = fs::canonical("home").string();
+    home = fs::canonical("home").generic_string();
   }
 
   static std::string manifest(const std::string& skin, const std::string& label, const std::string& song,
@@ -60,7 +60,8 @@ class ZnkManifestPaths : public ::testing::Test {
 };
 
 TEST_F(ZnkManifestPaths, APathOutsideTheManifestsFolderIsRefusedUnlessAllowed) {
-  const std::string key = (fs::current_path() / "home/.ssh/id_rsa").string();
+  // With "/" between its parts, which a TOML string takes as it is (a "\\" would start an escape).
+  const std::string key = (fs::current_path() / "home/.ssh/id_rsa").generic_string();
 #ifndef _WIN32
   // Links made by the disk's author: out of the folder, and one that stays inside.
   fs::create_symlink("../home/.ssh/id_rsa", "src/key.txt");
@@ -119,12 +120,12 @@ TEST_F(ZnkManifestPaths, APathOutsideTheManifestsFolderIsRefusedUnlessAllowed) {
       continue;
     }
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.find("znk: src/disk.toml: " + c.error), 0u) << r.err;
+    EXPECT_EQ(withForwardSlashes(r.err).find("znk: src/disk.toml: " + c.error), 0u) << r.err;
     EXPECT_FALSE(fs::exists("out"));
     // check names the same path as a problem of the manifest.
     EXPECT_EQ(check.status, 1);
     const std::string problem = c.error.substr(0, c.error.find("; a manifest"));
-    EXPECT_EQ(check.out.find("src/disk.toml: problem: " + problem), 0u) << check.out;
+    EXPECT_EQ(withForwardSlashes(check.out).find("src/disk.toml: problem: " + problem), 0u) << check.out;
 
     // The author who means it says so, and the file is packed as before.
     r = znk({"disk", "--allow-outside-paths", "src/disk.toml", "out"});
