@@ -150,6 +150,9 @@ bool diskFileName(const std::string& name) {
 std::vector<std::string> strangers(const fs::path& folder, bool& readable) {
   std::vector<std::string> found;
   std::error_code code;
+  // The listing below would follow a link where the folder should be.
+  readable = fs::is_directory(fs::symlink_status(folder, code));
+  if (!readable) return found;
   fs::directory_iterator entries(folder, code);
   readable = !code;
   for (; !code && entries != fs::directory_iterator(); entries.increment(code)) {
@@ -184,6 +187,7 @@ std::string inTheWay(const std::string& target, const std::vector<std::string>& 
 // the folder then.
 bool removeDiskFiles(const fs::path& folder) {
   std::error_code code;
+  if (!fs::is_directory(fs::symlink_status(folder, code))) return false;  // a link put in its place
   std::vector<fs::path> doomed;
   for (fs::directory_iterator entries(folder, code); !code && entries != fs::directory_iterator(); entries.increment(code)) {
     std::error_code unread;
