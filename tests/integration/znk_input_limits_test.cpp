@@ -6,6 +6,10 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include "png_io.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
@@ -83,6 +87,30 @@ TEST(ZnkInputLimits, APictureTooLargeIsRefusedFromItsHeader) {
     EXPECT_EQ(fileExists("out.znk"), c.error.empty());
     fs::remove("out.znk");
   }
+}
+
+// Found by fuzzing: a 2 x 2 picture whose text chunk claims 2 GB, in a file of 71 bytes. libpng
+// allocated and cleared the whole chunk before it found the file cut short (its chunk size limit
+// only warns), 2 GB of memory for nothing. Ancillary chunks are skipped now.
+TEST(ZnkInputLimits, AChunkThatClaimsGigabytesIsNotRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a child's peak memory is read with getrusage";
+#else
+  TemporaryFolder folder;
+  fs::copy_file(media + "/horizon.mod", "horizon.mod");
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  putChunk(png, "IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 8, 2, 0, 0, 0});
+  const Bytes claim = {0x7F, 0x00, 0x00, 0x0D, 't', 'E', 'X', 't', 'T', 'i', 't', 'l', 'e', 0};  // a length, then 6 bytes
+  png.insert(png.end(), claim.begin(), claim.end());
+  writeFile("label.png", png);
+  const ProgramResult r = znk({"-q", "create", "out.znk", "-p", "label.png", "horizon.mod"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "znk: label.png: not a readable PNG file: the file is cut short\n");
+  // The most any child of this test program has used so far; znk at rest needs a few tens of MB.
+  rusage children{};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+  EXPECT_LT(children.ru_maxrss, 1000 * 1024) << "kilobytes";
+#endif
 }
 
 TEST(ZnkInputLimits, ListJsonAnswersInJsonWhenItRefusesAFile) {

@@ -50,7 +50,11 @@ void flushNothing(png_structp) {}
 bool decodeRows(png_structp png, png_infop info, PngImage& image, std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_user_limits(png, pngMaxSide, pngMaxSide);
-  // Ancillary chunks (text, ICC profiles) are kept in memory by libpng: bound their count and size.
+  // Ancillary chunks (text, ICC profiles, gamma and the like) change nothing we read, and libpng
+  // would read each whole into memory first: a header claiming a 2 GB text chunk cost 2 GB before
+  // the file was found cut short (its size limit is only a warning). So all of them are skipped;
+  // PLTE and tRNS, which we use, are bounded by the format. The limits stay for what is still read.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_chunk_cache_max(png, 1000);
   png_set_chunk_malloc_max(png, 8u << 20);
   png_read_info(png, info);
