@@ -14,6 +14,7 @@ namespace {
 // decodeRows or encodeRows with the message kept here.
 struct PngErrors {
   char message[200] = {};
+  bool tooLarge = false;  // the message is the whole reason, not a fault of the file
 };
 
 [[noreturn]] void onError(png_structp png, png_const_charp message) {
@@ -49,7 +50,23 @@ void flushNothing(png_structp) {}
 bool decodeRows(png_structp png, png_infop info, PngImage& image, std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_user_limits(png, pngMaxSide, pngMaxSide);
+  // Ancillary chunks (text, ICC profiles, gamma and the like) change nothing we read, and libpng
+  // would read each whole into memory first: a header claiming a 2 GB text chunk cost 2 GB before
+  // the file was found cut short (its size limit is only a warning). So all of them are skipped;
+  // PLTE and tRNS, which we use, are bounded by the format. The limits stay for what is still read.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_chunk_cache_max(png, 1000);
+  png_set_chunk_malloc_max(png, 8u << 20);
   png_read_info(png, info);
+  const std::uint64_t pixels = static_cast<std::uint64_t>(png_get_image_width(png, info)) * png_get_image_height(png, info);
+  if (pixels > static_cast<std::uint64_t>(pngMaxPixels)) {
+    auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png));
+    errors->tooLarge = true;
+    std::snprintf(errors->message, sizeof errors->message, "%u x %u pixels, more than the %lld a picture may have",
+                  static_cast<unsigned>(png_get_image_width(png, info)), static_cast<unsigned>(png_get_image_height(png, info)),
+                  static_cast<long long>(pngMaxPixels));
+    png_longjmp(png, 1);
+  }
   const png_byte colorType = png_get_color_type(png, info);
   const png_byte bitDepth = png_get_bit_depth(png, info);
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -136,7 +153,7 @@ bool pngDecode(const std::uint8_t* bytes, std::size_t size, PngImage& image, std
   const bool ok = decodeRows(png, info, image, rows);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) {
-    error = std::string("not a readable PNG file: ") + errors.message;
+    error = errors.tooLarge ? std::string(errors.message) : std::string("not a readable PNG file: ") + errors.message;
     image = PngImage{};
   }
   return ok;

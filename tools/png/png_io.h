@@ -27,8 +27,11 @@ struct PngImage {
 
 enum class PngChannels { Rgb, Rgba };
 
-// Pictures larger than this on either side are refused rather than allocated.
+// Pictures larger than this on either side, or of more pixels than this in all, are refused from
+// their header, before anything is decoded or allocated: a few hundred bytes of PNG can claim a
+// picture of gigabytes. 4096 x 4096 is 64 MB of RGBA, far beyond a label or a skin.
 constexpr std::int32_t pngMaxSide = 8192;
+constexpr std::int64_t pngMaxPixels = 4096 * 4096;
 
 bool pngDecode(const std::uint8_t* bytes, std::size_t size, PngImage& image, std::string& error);
 bool pngRead(const std::string& path, PngImage& image, std::string& error);

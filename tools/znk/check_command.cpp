@@ -16,10 +16,15 @@
 #include "data/skin.h"
 #include "file_io.h"
 #include "json_text.h"
+#include "manifest.h"
+#include "manifest_paths.h"
 #include "platform/utf8_text.h"
 #include "options.h"
+#include "package_assembly.h"
 #include "package_survey.h"
+#include "platform/file_system.h"
 #include "platform/window.h"
+#include "skin_build.h"
 
 namespace {
 
@@ -120,6 +125,60 @@ void checkPackage(const std::string& path, Findings& f) {
   else if (p.available < p.size)
     f.problems.push_back("the picture is cut short by the end of the file: " + std::to_string(p.available) + " of " +
                          plural(p.size, "byte"));
+}
+
+// A manifest's paths as `znk disk` takes them without --allow-outside-paths: each must lead to a file
+// inside the manifest's folder that can be read.
+void checkManifest(const std::string& path, Findings& f) {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  Manifest manifest;
+  ManifestFolder folder;
+  if (!readInputFile(path, bytes, error) || !parseManifest(std::string(bytes.begin(), bytes.end()), path, manifest, error) ||
+      !manifestFolderOpen(path, false, folder, error)) {
+    f.problems.push_back(error);
+    return;
+  }
+  const auto look = [&](const std::string& where, const std::string& named) {
+    std::string resolved, why;
+    InputFile file;
+    const char* reason = nullptr;
+    if (!manifestPathResolve(folder, named, resolved, why))
+      f.problems.push_back(where + ": " + why);
+    else if (!inputFileOpen(resolved.c_str(), file, &reason))
+      f.problems.push_back(where + ": \"" + named + "\" cannot be opened: " + reason);
+    inputFileClose(file);
+  };
+  std::string skin;
+  std::error_code code;
+  if (manifestPathResolve(folder, manifest.skin, skin, error) && std::filesystem::is_directory(skin, code)) {
+    for (const std::string& picture : skinPicturePaths(manifest.skin)) look("skin", picture);
+  } else {
+    look("skin", manifest.skin);
+  }
+  for (const ManifestPackage& p : manifest.packages) {
+    // Its place without the manifest's name, which the problem's line starts with.
+    const std::string where = p.where.substr(std::min(p.where.size(), path.size() + 1)) + ": package " + p.file + ": ";
+    look(where + "label", p.label);
+    for (const std::string& song : p.songs) {
+      std::string file;
+      long long subsong = 0;
+      if (!splitSongArgument(song, file, subsong)) file = song;
+      look(where + "songs", file);
+    }
+    for (const std::string& text : p.texts) {
+      long long song = 0;
+      std::string file;
+      splitTextArgument(text, song, file);
+      look(where + "texts", file);
+    }
+  }
+}
+
+bool manifestName(const std::string& path) {
+  return path.size() > 5 && std::equal(path.end() - 5, path.end(), ".toml", [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
 }
 
 // Package names as the player orders them (byte order) against the order their numbers suggest.
@@ -235,7 +294,13 @@ int checkCommand(const Arguments& arguments) {
   std::size_t problems = 0, warnings = 0;
   for (std::size_t i = 0; i < findings.size(); ++i) {
     Findings& f = findings[i];
-    if (!(diskMode && i == 0)) checkPackage(f.name, f);
+    if (diskMode && i == 0) continue;
+    if (manifestName(f.name))
+      checkManifest(f.name, f);
+    else
+      checkPackage(f.name, f);
+  }
+  for (const Findings& f : findings) {
     problems += f.problems.size();
     warnings += f.warnings.size();
   }

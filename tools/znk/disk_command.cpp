@@ -2,8 +2,12 @@
 //
 // Everything is read, checked and packed in memory first; the folder is then written under a
 // temporary name beside the target and renamed into place, so DISK-FOLDER is either the whole new
-// disk or left as it was. --force swaps an existing folder out in one rename and removes it after.
+// disk or left as it was. --force swaps an existing folder out in one rename and removes it after,
+// and only a folder that holds a disk's files and nothing else: a folder of anything else is named
+// and left alone, looked at before the swap and again after it.
 #include <cerrno>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,6 +17,7 @@
 #include "data/skin.h"
 #include "file_io.h"
 #include "manifest.h"
+#include "manifest_paths.h"
 #include "options.h"
 #include "package_assembly.h"
 #include "platform/file_system.h"
@@ -43,15 +48,26 @@ struct DiskPlan {
   std::string report;
 };
 
-std::string resolve(const fs::path& base, const std::string& path) {
-  return fs::path(path).is_absolute() ? path : (base / path).string();
+// A path the manifest names, as the file to open; `where` says which entry names it in an error.
+bool resolve(const ManifestFolder& folder, const std::string& where, const std::string& named, std::string& path,
+             std::string& error) {
+  if (manifestPathResolve(folder, named, path, error)) return true;
+  error = where + ": " + error + " (znk disk --allow-outside-paths takes it as written)";
+  return false;
 }
 
-bool planSkin(const fs::path& base, const std::string& skin, DiskPlan& plan, std::string& error) {
-  const std::string path = resolve(base, skin);
+bool planSkin(const ManifestFolder& folder, const std::string& where, const std::string& skin, DiskPlan& plan,
+              std::string& error) {
+  std::string path;
+  if (!resolve(folder, where + "skin", skin, path, error)) return false;
   std::error_code code;
   std::vector<std::uint8_t> bytes;
   if (fs::is_directory(path, code)) {
+    // The pictures are read from inside the skin's folder, which may hold links of its own.
+    for (const std::string& picture : skinPicturePaths(skin)) {
+      std::string unused;
+      if (!resolve(folder, where + "skin", picture, unused, error)) return false;
+    }
     std::vector<std::string> errors;
     std::string report;
     if (!buildSkinBytes(path, bytes, report, errors)) {
@@ -73,29 +89,32 @@ bool planSkin(const fs::path& base, const std::string& skin, DiskPlan& plan, std
   return true;
 }
 
-bool planPackage(const fs::path& base, const ManifestPackage& p, std::size_t index, std::size_t count, DiskPlan& plan,
-                 std::string& error) {
+bool planPackage(const ManifestFolder& folder, const ManifestPackage& p, std::size_t index,
+                 std::size_t count, DiskPlan& plan, std::string& error) {
   if (!plainFileName(p.file)) {
     error = p.where + ": file = \"" + p.file + "\" is no plain file name";
     return false;
   }
+  const std::string package = p.where + ": package " + p.file + ": ";
   PackageRequest request;
   request.output = numbered(index, count, p.file);
-  request.picture = resolve(base, p.label);
+  if (!resolve(folder, package + "label", p.label, request.picture, error)) return false;
   plan.inputs.push_back(request.picture);
   for (const std::string& song : p.songs) {
-    std::string file;
+    std::string file, path;
     long long subsong = 0;
     if (!splitSongArgument(song, file, subsong)) file = song;  // assemblePackage says what is wrong
-    request.songs.push_back(resolve(base, file) + (song.size() > file.size() ? song.substr(file.size()) : ""));
-    plan.inputs.push_back(resolve(base, file));
+    if (!resolve(folder, package + "songs", file, path, error)) return false;
+    request.songs.push_back(path + (song.size() > file.size() ? song.substr(file.size()) : ""));
+    plan.inputs.push_back(path);
   }
   for (const std::string& text : p.texts) {
     long long song = 0;
-    std::string file;
+    std::string file, path;
     splitTextArgument(text, song, file);
-    request.texts.push_back(text.substr(0, text.size() - file.size()) + resolve(base, file));
-    plan.inputs.push_back(resolve(base, file));
+    if (!resolve(folder, package + "texts", file, path, error)) return false;
+    request.texts.push_back(text.substr(0, text.size() - file.size()) + path);
+    plan.inputs.push_back(path);
   }
   PackageContents contents;
   if (!assemblePackage(request, contents, plan.report, error)) return false;
@@ -113,6 +132,72 @@ bool inside(const fs::path& path, const fs::path& folder) {
   return true;
 }
 
+// What a disk folder holds and nothing else: its packages, its skin and the web index. Case as the
+// player and the browser read them.
+bool diskFileName(const std::string& name) {
+  const auto sameLetters = [](const std::string& text, const char* lower) {
+    return text.size() == std::strlen(lower) &&
+           std::equal(text.begin(), text.end(), lower,
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+  };
+  return sameLetters(name, "system.dat") || name == "index.json" ||
+         (name.size() > 4 && sameLetters(name.substr(name.size() - 4), ".znk"));
+}
+
+// Entries of the folder that are not a disk's files, named for a refusal: other names, folders,
+// links and special files (a link is never followed, whatever its name). Empty when the folder holds
+// a disk alone; `readable` false when it cannot be listed.
+std::vector<std::string> strangers(const fs::path& folder, bool& readable) {
+  std::vector<std::string> found;
+  std::error_code code;
+  // The listing below would follow a link where the folder should be.
+  readable = fs::is_directory(fs::symlink_status(folder, code));
+  if (!readable) return found;
+  fs::directory_iterator entries(folder, code);
+  readable = !code;
+  for (; !code && entries != fs::directory_iterator(); entries.increment(code)) {
+    std::error_code unread;
+    const fs::file_status status = entries->symlink_status(unread);
+    const std::string name = entries->path().filename().string();
+    if (fs::is_directory(status))
+      found.push_back(name + "/");
+    else if (fs::is_symlink(status))
+      found.push_back(name + " (a link)");
+    else if (!fs::is_regular_file(status))
+      found.push_back(name + " (not a plain file)");
+    else if (!diskFileName(name))
+      found.push_back(name);
+  }
+  if (code) readable = false;
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::string inTheWay(const std::string& target, const std::vector<std::string>& found) {
+  std::string names;
+  const std::size_t shown = std::min<std::size_t>(found.size(), 5);
+  for (std::size_t i = 0; i < shown; ++i) names += (i ? ", " : "") + found[i];
+  if (found.size() > shown) names += " and " + std::to_string(found.size() - shown) + " more";
+  return target + ": holds " + names + ", which no disk holds; only a folder of a disk's files (*.znk, system.dat, "
+         "index.json) is replaced";
+}
+
+// Removes a disk's files from the folder, then the folder if that leaves it empty. Names are removed
+// one by one and never followed, so whatever else came into the folder meanwhile stays, and so does
+// the folder then.
+bool removeDiskFiles(const fs::path& folder) {
+  std::error_code code;
+  if (!fs::is_directory(fs::symlink_status(folder, code))) return false;  // a link put in its place
+  std::vector<fs::path> doomed;
+  for (fs::directory_iterator entries(folder, code); !code && entries != fs::directory_iterator(); entries.increment(code)) {
+    std::error_code unread;
+    if (diskFileName(entries->path().filename().string()) && !fs::is_directory(entries->symlink_status(unread)))
+      doomed.push_back(entries->path());
+  }
+  for (const fs::path& path : doomed) fs::remove(path, code);
+  return fs::remove(folder, code);  // rmdir: only an empty folder goes
+}
+
 bool writeDisk(const std::string& target, const DiskPlan& plan, bool force, std::string& error) {
   std::error_code code;
   const fs::path targetPath = fs::path(target).lexically_normal();
@@ -120,7 +205,11 @@ bool writeDisk(const std::string& target, const DiskPlan& plan, bool force, std:
   const fs::path folder = targetPath.filename().empty() ? targetPath.parent_path() : targetPath;
   const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
   const fs::file_status status = fs::symlink_status(folder, code);
-  const bool exists = fs::exists(status);
+  const bool exists = fs::exists(status) || fs::is_symlink(status);
+  if (fs::is_symlink(status)) {
+    error = target + ": is a link; a disk folder is never written through one";
+    return false;
+  }
   if (exists && !fs::is_directory(status)) {
     error = target + ": exists and is not a folder";
     return false;
@@ -134,6 +223,18 @@ bool writeDisk(const std::string& target, const DiskPlan& plan, bool force, std:
       error = target + ": holds " + input + ", which the disk is made from; choose another folder";
       return false;
     }
+  bool readable = true;
+  if (exists) {
+    const std::vector<std::string> found = strangers(folder, readable);
+    if (!found.empty()) {
+      error = inTheWay(target, found);
+      return false;
+    }
+    if (!readable) {
+      error = target + ": cannot be listed, so it is not replaced";
+      return false;
+    }
+  }
 
   std::string pattern = (parent / ("." + name.string() + ".partial-XXXXXX")).string();
   if (!folderCreateUnique(pattern)) {
@@ -148,7 +249,19 @@ bool writeDisk(const std::string& target, const DiskPlan& plan, bool force, std:
     // One rename swaps the new disk in and the old one out, so no moment is without a disk.
     ready = fileExchange(temporary.string(), folder.string());
     if (ready) {
-      fs::remove_all(temporary, code);
+      // What came out is looked at again: the folder may have been swapped for another, or filled,
+      // since the look above. Anything but a disk goes back where it was.
+      const std::vector<std::string> found = strangers(temporary, readable);
+      if (!found.empty() || !readable) {
+        const bool back = fileExchange(temporary.string(), folder.string());
+        error = back ? inTheWay(target, found) + " (it changed while the disk was made, and is left as it is)"
+                     : target + ": changed while the disk was made; what was there is now " + temporary.string();
+        if (back) removeDiskFiles(temporary);
+        return false;
+      }
+      if (!removeDiskFiles(temporary))
+        std::fprintf(stderr, "znk: %s: the old disk's folder is left as %s: something came into it meanwhile\n",
+                     target.c_str(), temporary.string().c_str());
       return true;
     }
   } else if (ready) {
@@ -156,16 +269,22 @@ bool writeDisk(const std::string& target, const DiskPlan& plan, bool force, std:
     if (ready) return true;
   }
   if (error.empty()) error = target + ": cannot put the new disk in place: " + std::strerror(errno);
-  fs::remove_all(temporary, code);
+  removeDiskFiles(temporary);
   return false;
 }
 
 }  // namespace
 
 int diskCommand(const Arguments& arguments) {
-  bool force = false;
+  constexpr int allowOutsidePaths = 256;
+  bool force = false, allowOutside = false;
   Arguments operands;
-  if (const int parsed = forceAndOperands("disk", arguments, force, operands); parsed >= 0) return parsed;
+  const int parsed = parseOptions("disk", arguments, {{"force", 'f', false}, {"allow-outside-paths", allowOutsidePaths, false}},
+                                  [&](int key, const char*) {
+                                    (key == 'f' ? force : allowOutside) = true;
+                                    return true;
+                                  }, operands);
+  if (parsed >= 0) return parsed;
   if (operands.size() != 2) return fail("disk: name the manifest and the disk folder to make");
   const std::string& manifestPath = operands[0];
   const std::string& target = operands[1];
@@ -176,13 +295,15 @@ int diskCommand(const Arguments& arguments) {
   Manifest manifest;
   if (!parseManifest(std::string(bytes.begin(), bytes.end()), manifestPath, manifest, error)) return fail(error);
 
-  const fs::path base = fs::path(manifestPath).parent_path();
+  ManifestFolder folder;
+  if (!manifestFolderOpen(manifestPath, allowOutside, folder, error)) return fail(error);
   DiskPlan plan;
   plan.inputs.push_back(manifestPath);
   plan.report = target + ":\n";
-  if (!planSkin(base, manifest.skin, plan, error)) return fail(error);
+  const std::string where = manifestPath + ": ";
+  if (!planSkin(folder, where, manifest.skin, plan, error)) return fail(error);
   for (std::size_t i = 0; i < manifest.packages.size(); ++i)
-    if (!planPackage(base, manifest.packages[i], i, manifest.packages.size(), plan, error)) return fail(error);
+    if (!planPackage(folder, manifest.packages[i], i, manifest.packages.size(), plan, error)) return fail(error);
   if (!writeDisk(target, plan, force, error)) return fail(error);
   say("%s", plan.report.c_str());
   return 0;

@@ -1,5 +1,6 @@
 // znk extract: a package's songs, picture and texts as ordinary files.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "commands.h"
@@ -10,6 +11,8 @@
 #include "platform/utf8_text.h"
 #include "png_io.h"
 #include "song_format.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -45,22 +48,28 @@ std::string textFileName(std::size_t index, const PackageChunk& c) {
   return twoDigits(static_cast<std::size_t>(c.identifier)) + "-" + text;
 }
 
-std::vector<std::uint8_t> chunkBody(const std::vector<std::uint8_t>& file, const PackageChunk& c) {
-  const auto begin = file.begin() + static_cast<std::ptrdiff_t>(c.bodyOffset);
-  return std::vector<std::uint8_t>(begin, begin + static_cast<std::ptrdiff_t>(c.available));
-}
+// One file to write: a chunk's bytes where they lie in the package, or the picture, encoded when its
+// turn comes. Nothing is copied or opened ahead, so a package of thousands of chunks costs one file
+// at a time.
+struct Extracted {
+  std::string name, report;
+  const std::uint8_t* bytes = nullptr;
+  std::size_t size = 0;
+  const PackageChunk* picture = nullptr;
+};
 
 // "00-horizon.mod"; a song whose bytes no format claims keeps its tag: "03-PTR2.bin".
-std::string songFileName(std::size_t index, const PackageChunk& c, const std::vector<std::uint8_t>& bytes) {
-  const SongFormat* format = detectSongFormat(bytes.data(), bytes.size());
+std::string songFileName(std::size_t index, const PackageChunk& c, const std::uint8_t* bytes, std::size_t size) {
+  const SongFormat* format = detectSongFormat(bytes, size);
   if (!format) return twoDigits(index) + "-" + songChunkKind(static_cast<SongKind>(c.songKind)).tag + ".bin";
-  std::string title = fileTitle(songTitle(*format, bytes.data(), bytes.size()));
+  std::string title = fileTitle(songTitle(*format, bytes, size));
   if (title.empty()) title = "song";
   return twoDigits(index) + "-" + title + "." + format->extension;
 }
 
 bool pictureFits(const PackageChunk& c) {
-  return c.width > 0 && c.height > 0 && c.width <= pngMaxSide && c.height <= pngMaxSide && c.available == c.size;
+  return c.width > 0 && c.height > 0 && c.width <= pngMaxSide && c.height <= pngMaxSide &&
+         static_cast<std::int64_t>(c.width) * c.height <= pngMaxPixels && c.available == c.size;
 }
 
 std::vector<std::uint32_t> pictureBody(const std::vector<std::uint8_t>& file, const PackageChunk& c) {
@@ -91,8 +100,7 @@ int extractCommand(const Arguments& arguments) {
   const char* problem = nullptr;
   if (!listChunks(packageName.c_str(), chunks, &problem)) return fail(packageName + ": cannot open: " + problem);
 
-  std::vector<OutputFile> outputs;
-  std::string report;
+  std::vector<Extracted> outputs;
   std::size_t songs = 0, texts = 0;
   const PackageChunk* picture = nullptr;
   for (const PackageChunk& c : chunks) {
@@ -107,28 +115,61 @@ int extractCommand(const Arguments& arguments) {
       continue;
     }
     if (c.type == PackageChunk::Song && songs > static_cast<std::size_t>(packageMaxSongs)) continue;
-    const std::vector<std::uint8_t> body = chunkBody(file, c);
-    const std::string name = c.type == PackageChunk::Song ? songFileName(songs++, c, body) : textFileName(texts++, c);
+    Extracted out;
+    out.bytes = file.data() + c.bodyOffset;
+    out.size = static_cast<std::size_t>(c.available);
+    out.name = c.type == PackageChunk::Song ? songFileName(songs++, c, out.bytes, out.size) : textFileName(texts++, c);
     if (c.available < c.size)
-      std::fprintf(stderr, "znk: %s: %s is cut short: %lld of %lld bytes\n", shownName.c_str(), name.c_str(),
+      std::fprintf(stderr, "znk: %s: %s is cut short: %lld of %lld bytes\n", shownName.c_str(), out.name.c_str(),
                    static_cast<long long>(c.available), static_cast<long long>(c.size));
-    report += "  " + name + "  " + std::to_string(body.size()) + " bytes" +
-              (c.type == PackageChunk::Text ? ", for song " + std::to_string(c.identifier) : "") + "\n";
-    outputs.push_back({name, body});
+    out.report = "  " + out.name + "  " + std::to_string(out.size) + " bytes" +
+                 (c.type == PackageChunk::Text ? ", for song " + std::to_string(c.identifier) : "") + "\n";
+    outputs.push_back(std::move(out));
   }
+  std::string noPicture;
   if (picture && pictureFits(*picture)) {
-    const std::vector<std::uint32_t> pixels = pictureBody(file, *picture);
-    const PngImage image = imageFromPixels(pixels.data(), picture->width, picture->height, PixelKey::Keyed);
-    outputs.push_back({"picture.png", pngEncode(image, PngChannels::Rgba)});
-    report += "  picture.png  " + std::to_string(picture->width) + " x " + std::to_string(picture->height) + "\n";
+    Extracted out;
+    out.name = "picture.png";
+    out.picture = picture;
+    out.report = "  picture.png  " + std::to_string(picture->width) + " x " + std::to_string(picture->height) + "\n";
+    outputs.push_back(std::move(out));
   } else if (picture) {
     std::fprintf(stderr, "znk: %s: the picture chunk (%d x %d) is not a whole picture; not extracted\n",
                  shownName.c_str(), picture->width, picture->height);
   } else {
-    report += "  no picture\n";
+    noPicture = "  no picture\n";
   }
 
-  if (!writeOutputFiles(folder, outputs, force, {packageName}, error)) return fail(error);
-  say("%s -> %s:\n%s", shownName.c_str(), utf8TextPrintable(folder).c_str(), report.c_str());
+  // Every name is looked at before the first is written, so a refusal writes nothing.
+  const fs::path base(folder);
+  std::error_code code;
+  const bool folderExisted = fs::exists(fs::symlink_status(base, code)) || fs::exists(base, code);
+  if (folderExisted && !fs::is_directory(base, code)) return fail(folder + ": exists and is not a folder");
+  for (const Extracted& out : outputs)
+    if (!outputAllowed((base / out.name).string(), {packageName}, force, error)) return fail(error);
+  if (!folderExisted && !fs::create_directories(base, code))
+    return fail(folder + ": cannot make the folder: " + code.message());
+
+  std::string report;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const Extracted& out = outputs[i];
+    std::vector<std::uint8_t> encoded;
+    if (out.picture) {
+      const std::vector<std::uint32_t> pixels = pictureBody(file, *out.picture);
+      encoded = pngEncode(imageFromPixels(pixels.data(), out.picture->width, out.picture->height, PixelKey::Keyed),
+                          PngChannels::Rgba);
+    }
+    const std::uint8_t* bytes = out.picture ? encoded.data() : out.bytes;
+    const std::size_t size = out.picture ? encoded.size() : out.size;
+    if (!writeOutputFile((base / out.name).string(), bytes, size, force, error)) {
+      // Each file is whole or absent (the one being written is removed): say which ones are there.
+      if (i == 0 && !folderExisted) fs::remove(base, code);
+      if (i > 0) say("%s -> %s, cut short:\n%s", shownName.c_str(), utf8TextPrintable(folder).c_str(), report.c_str());
+      return fail(error + "; " + std::to_string(i) + " of " + std::to_string(outputs.size()) + " files were written" +
+                  (i > 0 ? " (listed above), and are left in " + folder : ""));
+    }
+    report += out.report;
+  }
+  say("%s -> %s:\n%s%s", shownName.c_str(), utf8TextPrintable(folder).c_str(), report.c_str(), noPicture.c_str());
   return 0;
 }

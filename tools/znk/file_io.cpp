@@ -62,13 +62,18 @@ bool outputAllowed(const std::string& output, const std::vector<std::string>& in
 }
 
 bool writeOutputFile(const std::string& output, const std::vector<std::uint8_t>& bytes, bool force, std::string& error) {
+  return writeOutputFile(output, bytes.data(), bytes.size(), force, error);
+}
+
+bool writeOutputFile(const std::string& output, const std::uint8_t* bytes, std::size_t size, bool force,
+                     std::string& error) {
   PendingFile file;
   const char* why = nullptr;
   if (!pendingFileBegin(output.c_str(), file, &why)) {
     error = output + ": cannot write: " + why;
     return false;
   }
-  pendingFileWrite(file, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  pendingFileWrite(file, bytes, static_cast<std::int64_t>(size));
   if (!pendingFileCommit(file, force, &why)) {
     error = output + ": cannot write: " + why;
     return false;

@@ -39,3 +39,5 @@ bool outputAllowed(const std::string& output, const std::vector<std::string>& in
 // Writes one output through a temporary file beside it, fsync and rename; with `force` off a file
 // that appeared under the name meanwhile is left alone. Says why in `error`.
 bool writeOutputFile(const std::string& output, const std::vector<std::uint8_t>& bytes, bool force, std::string& error);
+bool writeOutputFile(const std::string& output, const std::uint8_t* bytes, std::size_t size, bool force,
+                     std::string& error);

@@ -39,24 +39,25 @@ Taps axisTaps(int from, int to) {
 
 // Resamples the square of `side` pixels at (left, top) of the image to label x label pixels.
 PngImage resample(const PngImage& image, int left, int top, int side, int label) {
-  // Alpha-weighted colour, so that averaging treats a transparent pixel's colour as absent.
-  std::vector<float> weighted(static_cast<std::size_t>(side) * side * 4);
-  for (int y = 0; y < side; ++y)
+  // Alpha-weighted colour, so that averaging treats a transparent pixel's colour as absent. One row at
+  // a time: a whole weighted copy of a large picture would cost 16 bytes a pixel.
+  const Taps taps = axisTaps(side, label);
+  std::vector<float> weighted(static_cast<std::size_t>(side) * 4);
+  std::vector<float> rows(static_cast<std::size_t>(side) * label * 4, 0.0f);
+  for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
       const std::uint8_t* p = image.rgba.data() + (static_cast<std::size_t>(top + y) * image.width + left + x) * 4;
-      float* w = weighted.data() + (static_cast<std::size_t>(y) * side + x) * 4;
+      float* w = weighted.data() + static_cast<std::size_t>(x) * 4;
       const float alpha = p[3] / 255.0f;
       for (int c = 0; c < 3; ++c) w[c] = p[c] * alpha;
       w[3] = p[3];
     }
-  const Taps taps = axisTaps(side, label);
-  std::vector<float> rows(static_cast<std::size_t>(side) * label * 4, 0.0f);
-  for (int y = 0; y < side; ++y)
     for (int x = 0; x < label; ++x)
       for (const Tap& t : taps[static_cast<std::size_t>(x)])
         for (int c = 0; c < 4; ++c)
           rows[(static_cast<std::size_t>(y) * label + x) * 4 + c] +=
-              t.weight * weighted[(static_cast<std::size_t>(y) * side + t.source) * 4 + c];
+              t.weight * weighted[static_cast<std::size_t>(t.source) * 4 + c];
+  }
   std::vector<float> out(static_cast<std::size_t>(label) * label * 4, 0.0f);
   for (int y = 0; y < label; ++y)
     for (const Tap& t : taps[static_cast<std::size_t>(y)])

@@ -77,22 +77,35 @@ int listCommand(const Arguments& arguments) {
   const int parsed = parseOptions("list", arguments, {{"json", 'j', false}}, [&](int, const char*) { return json = true; }, files);
   if (parsed >= 0) return parsed;
   if (files.empty()) return fail("list: name at least one package file");
-  // Read all first, so that an unreadable file stops the listing before anything is printed.
+  // Read all first, so that an unreadable file stops the listing before anything is printed. A JSON
+  // reader gets a whole array all the same: a refused file is an object with its reason.
   std::vector<PackageSurvey> surveys(files.size());
-  std::string error;
-  for (std::size_t i = 0; i < files.size(); ++i)
-    if (!surveyPackage(files[i], surveys[i], error)) return fail(error);
+  std::vector<std::string> refusals(files.size());
   int status = 0;
-  std::vector<const PackageSurvey*> packages;
-  for (const PackageSurvey& s : surveys) {
-    if (s.chunks.empty()) {
-      status = fail(s.fileName + ": no chunk found: not a package");
-      continue;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!surveyPackage(files[i], surveys[i], refusals[i])) {
+      status = fail(refusals[i]);
+      if (!json) return status;
+    } else if (surveys[i].chunks.empty()) {
+      refusals[i] = files[i] + ": no chunk found: not a package";
+      status = fail(refusals[i]);
     }
-    packages.push_back(&s);
   }
-  if (json) std::printf("[\n");
-  for (std::size_t i = 0; i < packages.size(); ++i) json ? printJson(*packages[i], i + 1 == packages.size()) : printText(*packages[i]);
-  if (json) std::printf("]\n");
+  if (json) {
+    std::printf("[\n");
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const bool last = i + 1 == files.size();
+      if (refusals[i].empty())
+        printJson(surveys[i], last);
+      else  // the reason without the file's name, which the object holds already
+        std::printf("  {\"fileName\": %s, \"error\": %s}%s\n", jsonString(files[i]).c_str(),
+                    jsonString(refusals[i].substr(refusals[i].rfind(files[i] + ": ", 0) == 0 ? files[i].size() + 2 : 0)).c_str(),
+                    last ? "" : ",");
+    }
+    std::printf("]\n");
+    return status;
+  }
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (refusals[i].empty()) printText(surveys[i]);
   return status;
 }

@@ -42,7 +42,7 @@ const Command commands[] = {
      "  -j, --json   one JSON array with an object per file\n"
      "A file that holds no chunk at all is not a package: it is named on stderr and the status is 1.",
      listCommand},
-    {"check", "znk check [--json] DISK-FOLDER | PACKAGE.znk...",
+    {"check", "znk check [--json] DISK-FOLDER | PACKAGE.znk... | MANIFEST.toml...",
      "Reads every package as the player does and reports what the player would stumble on.\n"
      "Problems (the status is 1 when there is one): a file with no chunk at all; a song libopenmpt\n"
      "cannot load, or a SID tune the player refuses (with the reason); a song cut short by the end of\n"
@@ -52,6 +52,8 @@ const Command commands[] = {
      "several subsongs (only its start song plays); bytes between chunks that belong to no chunk;\n"
      "and for a disk folder: a missing system.dat or one of the wrong size, more than 8 packages (the\n"
      "strip scrolls), file names whose order is not what their numbers say (10 sorts before 2).\n"
+     "A manifest (*.toml) is checked as znk disk reads it: a path that leads out of the manifest's\n"
+     "folder (absolute, through .., or through a link) or a file that cannot be opened is a problem.\n"
      "  -j, --json   one JSON object: the files, each with its problems and warnings",
      checkCommand},
     {"extract", "znk extract [--force] FILE.znk DIR",
@@ -62,11 +64,12 @@ const Command commands[] = {
      "  picture.png     the label as stored (without the grooves the player draws), pure red as alpha 0\n"
      "  -f, --force     overwrite existing files; without it, nothing is written when one exists",
      extractCommand},
-    {"disk", "znk disk [--force] MANIFEST.toml DISK-FOLDER",
+    {"disk", "znk disk [--force] [--allow-outside-paths] MANIFEST.toml DISK-FOLDER",
      "Makes a whole disk folder from a manifest: the skin (a folder of the seven skin PNGs, or a\n"
      "system.dat) and the packages in order, each with its label, songs and texts. Package files are\n"
      "named N-FILE.znk, numbered from 1 with leading zeros as needed, so the player's name order is the\n"
-     "manifest's order. Relative paths are taken from the manifest's folder. Example:\n"
+     "manifest's order. Paths are taken from the manifest's folder, and must lead to files inside it\n"
+     "(a manifest usually comes with a downloaded disk). Example:\n"
      "\n"
      "  skin = \"skin/\"                     # or \"system.dat\"\n"
      "  [[package]]\n"
@@ -77,7 +80,10 @@ const Command commands[] = {
      "\n"
      "The manifest is TOML (tables, [[package]] arrays, strings and arrays of strings). The folder is\n"
      "made under a temporary name and renamed when complete.\n"
-     "  -f, --force   replace DISK-FOLDER if it exists",
+     "  -f, --force              replace DISK-FOLDER if it exists and holds only a disk's files\n"
+     "                           (*.znk, system.dat, index.json); any other folder is left alone\n"
+     "      --allow-outside-paths  take the manifest's paths as written: absolute ones, ones that\n"
+     "                           climb out with .. and links that lead out of its folder",
      diskCommand},
     {"skin", "znk skin build [--force] DIR OUT.dat | znk skin extract [--force] system.dat DIR",
      "Builds the skin file from seven PNG files in DIR, or extracts them from one. The pictures and the\n"

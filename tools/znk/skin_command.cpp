@@ -47,6 +47,12 @@ std::string joinPath(const std::string& folder, const char* name) {
 
 }  // namespace
 
+std::vector<std::string> skinPicturePaths(const std::string& folder) {
+  std::vector<std::string> paths;
+  for (const SkinPicture& s : skinPictures) paths.push_back(joinPath(folder, s.fileName));
+  return paths;
+}
+
 bool buildSkinBytes(const std::string& folder, std::vector<std::uint8_t>& skin, std::string& report,
                     std::vector<std::string>& errors) {
   skin.assign(static_cast<std::size_t>(skinFileSize), 0);

@@ -11,6 +11,7 @@
 #include "file_io.h"
 #include "json_text.h"
 #include "platform/utf8_text.h"
+#include "options.h"
 
 namespace fs = std::filesystem;
 
@@ -35,9 +36,11 @@ bool diskFile(const std::string& name) {
 }  // namespace
 
 int webIndexCommand(const Arguments& arguments) {
-  if (arguments.size() != 1 || (arguments[0].size() > 1 && arguments[0][0] == '-'))
-    return fail("web-index: name the disk's folder");
-  const std::string& folder = arguments[0];
+  Arguments operands;
+  const int parsed = parseOptions("web-index", arguments, {}, [](int, const char*) { return true; }, operands);
+  if (parsed >= 0) return parsed;
+  if (operands.size() != 1) return fail("web-index: name the disk's folder");
+  const std::string& folder = operands[0];
   std::error_code code;
   fs::directory_iterator entries(folder, code);
   if (code) return fail(folder + ": cannot list the folder: " + code.message());
