@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "app/keys.h"
-#include "app/shell.h"
-#include "audio/module_playback.h"
+#include "app/player_commands.h"
 #include "state/player_state.h"
 
 namespace {
@@ -52,11 +51,9 @@ void press(std::int32_t x, std::int32_t y) {
 void move(std::int32_t x, std::int32_t y) {
   switch (player.pointerMode) {
     case VolumeDrag:
-      y = y < 196 ? 196 : (y > 286 ? 286 : y);
+      y = y < knobTrackTop ? knobTrackTop : (y > knobTrackBottom ? knobTrackBottom : y);
       player.mouseY = y;
-      player.knobSprite.y = static_cast<float>(y);
-      player.volume = volumeFromKnob();
-      applyVolume(player.volume);
+      placeKnob(y);
       break;
     case ArmDrag: {
       // The pointer is always taken to be left of and above the pivot.

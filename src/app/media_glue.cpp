@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/keys.h"
-#include "audio/module_playback.h"
+#include "app/player_commands.h"
 #include "audio/sid_playback.h"
+#include "platform/media_controls.h"
 #include "platform/sound_control.h"
 #include "platform/window.h"
 #include "state/player_state.h"
@@ -36,13 +36,6 @@ std::uint32_t playSerial() {
   if (player.moduleActive) return player.modulePlayHandle;
   if (player.sidActive) return player.streamHandle;
   return 0;
-}
-
-void setVolume(double volume) {
-  const std::int32_t wanted = static_cast<std::int32_t>(std::lround(volume * 64.0));
-  player.knobSprite.y = knobPlaceForVolume(wanted < 0 ? 0 : (wanted > 64 ? 64 : wanted));
-  player.volume = volumeFromKnob();
-  applyVolume(player.volume);
 }
 
 void describe(MediaNowPlaying* now) {
@@ -79,7 +72,34 @@ void describe(MediaNowPlaying* now) {
   now->lengthMicroseconds = length;
 }
 
-void commandFromBus(MediaCommand command, double volume) { runMediaCommand(command, volume); }
+// One command from the bus. While a pointer drag is in progress only Quit does anything: the drag
+// owns the controls.
+void commandFromBus(MediaCommand command, double volume) {
+  if (command != MediaCommand::Quit && player.pointerMode != Idle) return;
+  switch (command) {
+    case MediaCommand::Next: stepSong(+1); break;
+    case MediaCommand::Previous: stepSong(-1); break;
+    case MediaCommand::Play: playAgain(); break;
+    case MediaCommand::Stop: stopSong(); break;
+    case MediaCommand::PlayPause: playPause(); break;
+    case MediaCommand::SetVolume: setVolume(static_cast<std::int32_t>(std::lround(volume * 64.0))); break;
+    case MediaCommand::Quit: quitPlayer(); break;
+    case MediaCommand::Pause: break;
+  }
+}
+
+// What the commands changed, told to the desktop at once: the bus's own answer to a Volume it set
+// then already carries the knob's value.
+void tell() {
+  const Told now{player.currentPackage, player.currentSong, player.volume, playSerial(), playing()};
+  if (now.package == told.package && now.song == told.song && now.volume == told.volume &&
+      now.playSerial == told.playSerial && now.playing == told.playing)
+    return;
+  MediaNowPlaying nowPlaying;
+  describe(&nowPlaying);  // before `told` moves on: it tells whether the song is the same
+  told = now;
+  mediaControlsUpdate(nowPlaying);
+}
 
 // The bus's socket as the window layer watches it, so a request wakes a waiting loop; -1 for none.
 int watchedDescriptor = -1;
@@ -108,58 +128,22 @@ void latin1ToUtf8(const char* text, char* out, int size) {
   if (size > 0) out[n] = '\0';
 }
 
-void runMediaCommand(MediaCommand command, double volume) {
-  if (command == MediaCommand::Quit) {
-    windowPostQuitMessage(0);
-    return;
-  }
-  if (player.pointerMode != Idle) return;
-  const bool open = player.currentPackage != nullptr;
-  switch (command) {
-    case MediaCommand::Next: pressKey(VK_RIGHT, 0); break;
-    case MediaCommand::Previous: pressKey(VK_LEFT, 0); break;
-    case MediaCommand::Play:
-      if (open && !playing()) playSong(player.currentSong);
-      break;
-    case MediaCommand::Stop: stopPlayback(); break;
-    case MediaCommand::PlayPause:
-      if (playing()) stopPlayback();
-      else if (open) playSong(player.currentSong);
-      break;
-    case MediaCommand::SetVolume: setVolume(volume); break;
-    case MediaCommand::Pause:
-    case MediaCommand::Quit: break;
-  }
-  // Told at once, so that the bus's own answer to a Volume it set already carries the knob's value.
-  mediaGluePass();
-}
-
 void mediaGlueStart() {
   told = Told{};
   started = mediaControlsOpen(commandFromBus);
-  mediaGluePass();
+  if (!started) return;
+  commandsTellDesktop(tell);
+  tell();
 }
 
 void mediaGluePass() {
   if (!started) return;
-  static bool dispatching = false;
-  if (!dispatching) {
-    dispatching = true;
-    mediaControlsDispatch();
-    dispatching = false;
-  }
+  mediaControlsDispatch();
   watchBus();  // the bus may have gone away in the dispatch
-  const Told now{player.currentPackage, player.currentSong, player.volume, playSerial(), playing()};
-  if (now.package == told.package && now.song == told.song && now.volume == told.volume &&
-      now.playSerial == told.playSerial && now.playing == told.playing)
-    return;
-  MediaNowPlaying nowPlaying;
-  describe(&nowPlaying);  // before `told` moves on: it tells whether the song is the same
-  told = now;
-  mediaControlsUpdate(nowPlaying);
 }
 
 void mediaGlueStop() {
+  if (started) commandsTellDesktop(nullptr);
   started = false;
   watchBus();
   mediaControlsClose();

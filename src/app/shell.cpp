@@ -6,8 +6,8 @@
 
 #include "app/controls.h"
 #include "app/frame_pacing.h"
-#include "app/keys.h"
 #include "app/media_glue.h"
+#include "app/player_commands.h"
 #include "app/scene.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"

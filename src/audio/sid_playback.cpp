@@ -12,7 +12,6 @@
 #include "platform/file_system.h"
 #include "platform/sound.h"
 #include "state/player_state.h"
-#include "state/title.h"
 
 emuEngine sidEngine;  // the only engine of the process: built before the entry function runs
 emuConfig sidConfig;
@@ -138,8 +137,6 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
     sidEmuFillBuffer(sidEngine, *currentTune, sidRing, ringBytes);
     if (sidEmuInstructionLimitReached()) silence(neverReturns);
   }
-  std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - SID");
-  setWindowTitle(player.titleText);
 }
 
 void pumpSidStream() {

@@ -73,7 +73,7 @@ void loadSkin() {
   player.armSprite.pivotX = 0.1484375f;
   player.armSprite.pivotY = 0.5078125f;
   player.armSprite.radius = 134.0f;
-  makeSkinSprite(player.knobSprite, Blit, 28, 18, skinKnobOffset, 323.0f, 196.0f);
+  makeSkinSprite(player.knobSprite, Blit, 28, 18, skinKnobOffset, 323.0f, static_cast<float>(knobTrackTop));
   makeSkinSprite(player.leftArrowOff, Blit, 20, 45, skinLeftArrowOffOffset, 10.0f, 22.0f);
   makeSkinSprite(player.leftArrowOn, Blit, 20, 45, skinLeftArrowOnOffset, 10.0f, 22.0f);
   makeSkinSprite(player.rightArrowOff, Blit, 20, 45, skinRightArrowOffOffset, 390.0f, 22.0f);

@@ -17,6 +17,8 @@
 enum PointerMode : std::int32_t { Idle = 0, VolumeDrag = 1, ArmDrag = 3, IconDrag = 4 };
 
 constexpr int stripSlots = 8;
+// The knob's track: its centre moves from the top (volume 64) to the bottom (volume 0).
+constexpr std::int32_t knobTrackTop = 196, knobTrackBottom = 286;
 constexpr int copyBufferSize = 4096;
 
 // The package pictures' buffers (package_pictures.h): which package holds each, by catalog index

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "app/shell.h"
-#include "audio/module_playback.h"
+#include "app/player_commands.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
 

@@ -19,6 +19,7 @@
 
 #include "app/controls.h"
 #include "state/player_state.h"
+#include "app/player_commands.h"
 #include "audio/module_playback.h"
 #include "data/catalog.h"
 #include "data/package_pictures.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/controls.h"
+#include "app/player_commands.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "data/catalog.h"
@@ -106,7 +107,7 @@ TEST_F(ModulePlayback, MissingPackageFileStartsNothing) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
   EXPECT_EQ(player.moduleActive, 0);
   EXPECT_FALSE(fileExists("temp.mod"));
-  applyVolume(10);  // goes to the stream branch, harmlessly
+  setVolume(10);  // reaches the stream branch, harmlessly
 }
 
 TEST_F(ModulePlayback, TitleCarriesTheModulesName) {
