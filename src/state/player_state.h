@@ -58,7 +58,7 @@ struct PlayerState {
   MIDASplayStatus playStatus = {};
   std::uint8_t copyBuffer[copyBufferSize] = {};
   std::int32_t mixRate = 0;
-  std::int32_t volume = 0;
+  std::int32_t volume = 64;  // the knob's, once a song has started: the top of its track at first
 
   // Pointer interaction
   PointerMode pointerMode = Idle;
@@ -67,7 +67,7 @@ struct PlayerState {
   float armAngleAtGrab = 0.0f;
   float grabAngle = 0.0f;
   std::int32_t stripOffset = 0;
-  std::int32_t draggedSlot = 0;
+  std::int32_t draggedSlot = -1;
   std::int32_t slotOccupied[stripSlots] = {};
 
   // Title
@@ -84,5 +84,5 @@ extern PlayerState player;
 // player's code (znk preview and wav say "znk").
 extern const char* messageName;
 
-// Puts the player back to its process-start state (all zero), so tests can run sessions in turn.
+// Puts the player back to its process-start state, so tests can run sessions in turn.
 void resetPlayerState();
