@@ -20,6 +20,7 @@ struct Told {
   std::int32_t volume = -1;
   std::uint32_t playSerial = 0;
   bool playing = false;
+  bool paused = false;
 };
 
 bool started = false;
@@ -41,7 +42,8 @@ std::uint32_t playSerial() {
 void describe(MediaNowPlaying* now) {
   const Package* package = player.currentPackage;
   now->volume = player.volume / 64.0;
-  now->playing = playing();
+  now->playing = playing() && player.paused == 0;
+  now->paused = playing() && player.paused != 0;
   now->playSerial = playSerial();
   if (!package) return;
   now->package = static_cast<std::int32_t>(package - player.catalog.packages.data());
@@ -84,16 +86,16 @@ void commandFromBus(MediaCommand command, double volume) {
     case MediaCommand::PlayPause: playPause(); break;
     case MediaCommand::SetVolume: setVolume(static_cast<std::int32_t>(std::lround(volume * 64.0))); break;
     case MediaCommand::Quit: quitPlayer(); break;
-    case MediaCommand::Pause: break;
+    case MediaCommand::Pause: pauseSong(); break;
   }
 }
 
 // What the commands changed, told to the desktop at once: the bus's own answer to a Volume it set
 // then already carries the knob's value.
 void tell() {
-  const Told now{player.currentPackage, player.currentSong, player.volume, playSerial(), playing()};
+  const Told now{player.currentPackage, player.currentSong, player.volume, playSerial(), playing(), player.paused != 0};
   if (now.package == told.package && now.song == told.song && now.volume == told.volume &&
-      now.playSerial == told.playSerial && now.playing == told.playing)
+      now.playSerial == told.playSerial && now.playing == told.playing && now.paused == told.paused)
     return;
   MediaNowPlaying nowPlaying;
   describe(&nowPlaying);  // before `told` moves on: it tells whether the song is the same

@@ -8,12 +8,13 @@
 //
 // Whatever a command changes, whoever called it, is told to the desktop as the command ends.
 //
-// The bus's requests, as far as a player without a pause can go:
+// The bus's requests:
 //   Next, Previous     stepSong(+1), stepSong(-1), as the Right and Left keys
-//   Play               playAgain: the open package's song again when none plays; nothing while one plays
+//   Play               playAgain: a paused song on from its place, else the open package's song again
+//                      when none plays; nothing while one plays
+//   Pause              pauseSong: the song holds its place in silence (PlaybackStatus Paused)
 //   Stop               stopSong (silence, the arm at the song's start); Play or Next start one again
-//   PlayPause          playPause: Stop while a song plays, else Play
-//   Pause              nothing (CanPause is false: a song plays from its start or not at all)
+//   PlayPause          playPause: Pause while a song plays, else Play, as the Space key
 //   Volume             0.0 to 1.0 is setVolume's 0 to 64, and the knob moves to it
 //   Quit               quitPlayer: the window closes through the normal shutdown
 // While a pointer drag is in progress only Quit does anything: the drag owns the controls.

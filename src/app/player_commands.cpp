@@ -102,12 +102,23 @@ void stopSong() {
   tellDesktop();
 }
 
+void pauseSong() {
+  if (player.paused) return;
+  pausePlayback(true);
+  tellDesktop();
+}
+
 void playAgain() {
-  if (player.currentPackage && player.moduleActive == 0 && player.sidActive == 0) playSong(player.currentSong);
+  if (player.paused) {
+    pausePlayback(false);
+    tellDesktop();
+  } else if (player.currentPackage && player.moduleActive == 0 && player.sidActive == 0) {
+    playSong(player.currentSong);
+  }
 }
 
 void playPause() {
-  if (player.moduleActive != 0 || player.sidActive != 0) stopSong();
+  if (!player.paused && (player.moduleActive != 0 || player.sidActive != 0)) pauseSong();
   else playAgain();
 }
 

@@ -9,8 +9,9 @@
 //   playFirstSong();
 //   stepPackage(+1);              // the next, previous package, opened as a drop opens it, shown in the strip
 //   stopSong();                   // silence, the arm at the song's start
-//   playAgain();                  // the song from its start when none plays
-//   playPause();                  // stopSong while a song plays, else playAgain
+//   pauseSong();                  // what plays holds its place, silent
+//   playAgain();                  // a paused song on from its place; else the song from its start when none plays
+//   playPause();                  // pauseSong while a song plays, else playAgain
 //   setVolume(48); stepVolume(-4);  // 0 to 64, the knob moved to where that volume is
 //   placeKnob(y);                 // the knob dragged to y, kept on its track; the volume follows
 //   quitPlayer();                 // the normal shutdown, status 0
@@ -27,6 +28,7 @@ void stepSong(std::int32_t step);
 void playFirstSong();
 void stepPackage(std::int32_t step);
 void stopSong();
+void pauseSong();
 void playAgain();
 void playPause();
 void setVolume(std::int32_t volume);

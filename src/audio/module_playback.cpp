@@ -90,7 +90,18 @@ void stopModuleSong() {
   moduleFileSongStopped();
 }
 
+void pausePlayback(bool pause) {
+  if (!player.moduleActive && !player.sidActive) return;
+  player.paused = pause ? 1 : 0;
+  if (player.moduleActive) {
+    if (pause) MIDASpauseModule(player.modulePlayHandle);
+    else MIDASresumeModule(player.modulePlayHandle);
+  }
+  pauseSidSong(pause);
+}
+
 void stopPlayback() {
   stopSidSong();
   stopModuleSong();
+  player.paused = 0;
 }

@@ -4,6 +4,7 @@
 //
 //   if (startModuleSong(fileName, offset, length)) ... player.moduleInfo.songName ...
 //   stopModuleSong();
+//   pausePlayback(true); pausePlayback(false);   // silent in place, then on from the same sample
 //   stopPlayback();   // whatever plays, a module or a SID tune
 #pragma once
 
@@ -18,4 +19,7 @@ constexpr std::int32_t moduleMaxLength = 64 << 20;
 // cannot load still counts as started, and plays silence under an empty name.
 bool startModuleSong(const char* fileName, std::int32_t offset, std::int32_t length);
 void stopModuleSong();
+// Whatever plays holds its place in silence (player.paused), or goes on from it: a module from the
+// sample where it stopped, a SID tune from the same point of its emulation. Nothing when nothing plays.
+void pausePlayback(bool pause);
 void stopPlayback();

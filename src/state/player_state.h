@@ -51,6 +51,7 @@ struct PlayerState {
   // Audio playback
   std::int32_t sidActive = 0;
   std::int32_t moduleActive = 0;
+  std::int32_t paused = 0;  // what plays holds its place, silent, until it is resumed
   MIDASstreamHandle streamHandle = 0;
   MIDASmodule moduleHandle = nullptr;
   MIDASmodulePlayHandle modulePlayHandle = 0;

@@ -7,6 +7,7 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -238,7 +239,7 @@ MediaNowPlaying song(const char* title, std::int32_t package, std::int32_t songI
 TEST_F(MediaControls, ThePlayerNamesItselfAndWhatPlays) {
   EXPECT_EQ(getString("org.mpris.MediaPlayer2", "Identity"), "ZUNK!");
   EXPECT_EQ(getString("org.mpris.MediaPlayer2", "DesktopEntry"), "zunk");
-  EXPECT_FALSE(getBool(playerInterface, "CanPause"));
+  EXPECT_TRUE(getBool(playerInterface, "CanPause"));
   EXPECT_FALSE(getBool("org.mpris.MediaPlayer2", "CanRaise"));
   EXPECT_TRUE(getBool("org.mpris.MediaPlayer2", "CanQuit"));
   // Nothing open yet.
@@ -351,6 +352,37 @@ TEST_F(MediaControls, PositionIsTheTimeSinceTheSongStarted) {
   now.playing = false;
   mediaControlsUpdate(now);
   EXPECT_EQ(getPosition(), 0);
+}
+
+// Paused, the song's position holds; resumed, it goes on from there rather than from 0.
+TEST_F(MediaControls, APausedSongHoldsItsPosition) {
+  MediaNowPlaying now = song("a", 0, 0);
+  mediaControlsUpdate(now);
+  ASSERT_TRUE(signalled("PropertiesChanged:Metadata"));
+  usleep(50000);
+  now.playing = false;
+  now.paused = true;
+  signals.clear();
+  mediaControlsUpdate(now);
+  EXPECT_EQ(getString(playerInterface, "PlaybackStatus"), "Paused");
+  EXPECT_TRUE(signalled("PropertiesChanged:PlaybackStatus"));
+  EXPECT_FALSE(signalled("PropertiesChanged:Metadata"));
+  const std::int64_t held = getPosition();
+  EXPECT_GE(held, 50000);
+  usleep(50000);
+  EXPECT_EQ(getPosition(), held);
+  now.playing = true;
+  now.paused = false;
+  getString("org.mpris.MediaPlayer2", "Identity");
+  signals.clear();
+  const auto before = std::chrono::steady_clock::now();
+  mediaControlsUpdate(now);
+  const std::int64_t resumed = getPosition();
+  const auto since = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before);
+  EXPECT_GE(resumed, held);
+  EXPECT_LE(resumed, held + since.count()) << "only the time since it was resumed counts as played";
+  EXPECT_EQ(getString(playerInterface, "PlaybackStatus"), "Playing");
+  EXPECT_FALSE(signalled("Seeked:0")) << "a resumed song did not start again";
 }
 
 TEST_F(MediaControls, ASecondPlayerWouldTakeAnInstanceName) {
