@@ -45,7 +45,8 @@ void describe(MediaNowPlaying* now) {
   now->playing = playing() && player.paused == 0;
   now->paused = playing() && player.paused != 0;
   now->playSerial = playSerial();
-  if (!package) return;
+  // A package without songs on the turntable: no track, nothing to play.
+  if (!package || package->songCount == 0) return;
   now->package = static_cast<std::int32_t>(package - player.catalog.packages.data());
   now->song = player.currentSong;
   now->album = package->fileName;
@@ -74,13 +75,34 @@ void describe(MediaNowPlaying* now) {
   now->lengthMicroseconds = length;
 }
 
+// Next and Previous from one dispatch are walked through first and played once, after it: a
+// burst of them (a script, a held key repeating on the desktop) costs one song start, not one
+// each, and the bus is answered meanwhile. The walk stops at the package's ends as stepSong does,
+// and a step back to the song that plays starts it again as stepSong would; any other command
+// first plays the song the steps so far lead to, so the order of commands is kept.
+std::int32_t steppedTo = -1;  // the song the steps lead to; -1: no step pending
+
+void step(std::int32_t by) {
+  if (!player.currentPackage) return;
+  const std::int32_t song = (steppedTo >= 0 ? steppedTo : player.currentSong) + by;
+  if (song >= 0 && song < player.currentPackage->songCount) steppedTo = song;
+}
+
+void playStepped() {
+  if (steppedTo < 0) return;
+  const std::int32_t song = steppedTo;
+  steppedTo = -1;
+  playSong(song);
+}
+
 // One command from the bus. While a pointer drag is in progress only Quit does anything: the drag
 // owns the controls.
 void commandFromBus(MediaCommand command, double volume) {
   if (command != MediaCommand::Quit && player.pointerMode != Idle) return;
+  if (command != MediaCommand::Next && command != MediaCommand::Previous) playStepped();
   switch (command) {
-    case MediaCommand::Next: stepSong(+1); break;
-    case MediaCommand::Previous: stepSong(-1); break;
+    case MediaCommand::Next: step(+1); break;
+    case MediaCommand::Previous: step(-1); break;
     case MediaCommand::Play: playAgain(); break;
     case MediaCommand::Stop: stopSong(); break;
     case MediaCommand::PlayPause: playPause(); break;
@@ -141,6 +163,7 @@ void mediaGlueStart() {
 void mediaGluePass() {
   if (!started) return;
   mediaControlsDispatch();
+  playStepped();
   watchBus();  // the bus may have gone away in the dispatch
 }
 

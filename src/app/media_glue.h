@@ -3,7 +3,7 @@
 // (app/player_commands.h), so the record, the arm, the knob and the title follow as they would.
 //
 //   mediaGlueStart();             // after start-up, on the desktop only; the player goes on without a bus
-//   each pass: mediaGluePass();   // the bus's requests
+//   each pass: mediaGluePass();   // the bus's requests, a bounded number of them
 //   mediaGlueStop();              // at shutdown
 //
 // Whatever a command changes, whoever called it, is told to the desktop as the command ends.

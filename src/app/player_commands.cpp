@@ -32,11 +32,15 @@ std::int32_t openPackageIndex() {
   return static_cast<std::int32_t>(player.currentPackage - player.catalog.packages.data());
 }
 
-// Song `index` of the package on the turntable from its start, the title saying what plays.
+// Song `index` of the package on the turntable from its start, the title saying what plays (and
+// that nothing does when the package has no such song).
 void startSong(std::int32_t index) {
   stopPlayback();
   Package* package = player.currentPackage;
-  if (package && index >= 0 && index < package->songCount) {
+  if (package && !(index >= 0 && index < package->songCount)) {
+    std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - ");
+    setWindowTitle(player.titleText);
+  } else if (package) {
     player.currentSong = index;
     const auto i = static_cast<std::size_t>(index);
     if (package->songKind[i] == SIDP) {
@@ -73,6 +77,7 @@ void openPackage(std::int32_t index) {
   picture.radius = player.turntableRadius;
   picture.pivotX = 0.0f;
   picture.pivotY = 0.0f;
+  player.currentSong = 0;  // a package without songs too: nothing of the last package's song stays
   startSong(0);
   tellDesktop();
 }
