@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/controls.h"
 #include "app/frame_pacing.h"
 #include "app/media_glue.h"
 #include "app/player_commands.h"
 #include "app/scene.h"
+#include "app/window_procedure.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "data/catalog.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/controls.h"
 #include "app/keys.h"
 #include "app/player_commands.h"
+#include "app/window_procedure.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
 #include "support/captured_stderr.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/controls.h"
 #include "app/shell.h"
+#include "app/window_procedure.h"
 #include "data/package.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"

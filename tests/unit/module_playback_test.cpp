@@ -5,8 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/controls.h"
 #include "app/player_commands.h"
+#include "app/window_procedure.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "data/catalog.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/controls.h"
+#include "app/window_procedure.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "audio/sid_tune_check.h"
