@@ -18,6 +18,11 @@
 //
 // Every command that may change what the desktop shows tells the listener given to
 // commandsTellDesktop when it is done, whoever called it.
+//
+// Paused, nothing of the frame's arithmetic changes: the record keeps turning, as it does when
+// nothing plays (its angle comes from the clock), and the arm holds where the song stopped (it
+// follows the module's position, which stands still). A turntable's platter turns on when the
+// needle is lifted, and the arm showing the place is what tells that the song will go on from there.
 #pragma once
 
 #include <cstdint>
