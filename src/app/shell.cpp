@@ -90,7 +90,7 @@ void startUp(const PlayerOptions& options) {
 
   loadSkin();
   // The knob where the settings left it (the design's top, 64, by default).
-  player.knobSprite.y = knobPlaceForVolume(options.volume);
+  setVolume(options.volume);
   scanPackages();
   if (player.catalog.packageCount == 0)
     std::fprintf(stderr, "%s: no packages (*.znk) in %s\n", messageName, folderForMessages(options).c_str());
