@@ -9,16 +9,16 @@ namespace {
 constexpr std::int32_t volumeStep = 4;
 
 const KeyRow rows[] = {
-    {"Left, Right", "previous, next song of the package on the turntable (nothing past the first or last)",
+    {"Left, Right", "previous, next song of the package on the turntable",
      {{VK_LEFT, [] { stepSong(-1); }}, {VK_RIGHT, [] { stepSong(+1); }}}},
     {"Up, Down", "volume up, down by 4 of 64; the knob moves with it",
      {{VK_UP, [] { stepVolume(+volumeStep); }}, {VK_DOWN, [] { stepVolume(-volumeStep); }}}},
-    {"Page Up, Page Down", "previous, next package, opened as a drop on the record opens it",
+    {"Page Up, Page Down", "previous, next package, opened as a drop opens it",
      {{VK_PRIOR, [] { stepPackage(-1); }}, {VK_NEXT, [] { stepPackage(+1); }}}},
     {"Home", "the package's first song", {{VK_HOME, playFirstSong}}},
-    {"Space", "pause, and play on from the same place (a stopped song starts again)", {{VK_SPACE, playPause}}},
+    {"Space", "pause, then play on from the same place", {{VK_SPACE, playPause}}},
     {"q, Ctrl+Q", "quit (as closing the window does)", {{'Q', quitPlayer}}, true},
-    {"media keys", "Next and Previous as Right and Left; Stop; Play/Pause as Space",
+    {"media keys", "Next, Previous as Right, Left; Stop; Play/Pause as Space",
      {{VK_MEDIA_NEXT_TRACK, [] { stepSong(+1); }},
       {VK_MEDIA_PREV_TRACK, [] { stepSong(-1); }},
       {VK_MEDIA_STOP, stopSong},
