@@ -1,5 +1,6 @@
 // The keys: songs, volume, packages and quit, through the window procedure as the window layer
-// delivers them, acting through the same operations as the pointer controls.
+// delivers them, acting through the player's commands as the pointer controls do; and the key list,
+// written once in the key table, as the help text and the documents give it.
 #include <gtest/gtest.h>
 
 #include <string>
