@@ -106,15 +106,11 @@ enum Element { Background = 1, Record = 2, Arm = 4, Icons = 8, Whole = 15 };
 
 struct Ours {
   FrameBuffer frame;
-  Ours() {
-    targetPixels = reinterpret_cast<std::uint8_t*>(frame.pixels);
-    targetPitch = frameRowBytes;
-  }
   void draw(int elements, int n) {
     const Scene& s = scene();
     if (elements & Background) std::memcpy(frame.pixels, s.background.data(), frameBytes);
     auto quad = [&](const std::vector<std::uint32_t>& texture, const Placement& p, float angle) {
-      drawRotatedQuad(texture.data(), p.x, p.y, p.radius, p.pivotX, p.pivotY, angle, key);
+      drawRotatedQuad(frameTarget(frame.pixels), texture.data(), p.x, p.y, p.radius, p.pivotX, p.pivotY, angle, key);
     };
     if (elements & Record) quad(s.record, recordPlacement, recordAngle(n));
     if (elements & Arm) quad(s.arm, armPlacement, armAngle(n));

@@ -10,7 +10,7 @@
 
 #include "app/scene.h"
 #include "app/shell.h"
-#include "audio/module_playback.h"
+#include "app/player_commands.h"
 #include "audio/sid_playback.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"

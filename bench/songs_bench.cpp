@@ -27,6 +27,7 @@
 
 #include "app/scene.h"
 #include "app/shell.h"
+#include "app/player_commands.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "data/package_writer.h"

@@ -65,14 +65,14 @@ struct Placement {
   std::uint32_t colorKey = 0;
 };
 
-void draw(const Placement& placement, const std::uint32_t* texture) {
+void draw(RenderTarget target, const Placement& placement, const std::uint32_t* texture) {
   if (placement.quad) {
     const float* q = placement.quadValues;
-    drawRotatedQuad(texture, q[0], q[1], q[2], q[3], q[4], q[5], placement.colorKey);
+    drawRotatedQuad(target, texture, q[0], q[1], q[2], q[3], q[4], q[5], placement.colorKey);
   } else {
     ClipVertex vertices[3];
     std::memcpy(vertices, placement.triangle, sizeof vertices);
-    drawTexturedTriangle(vertices, texture, placement.colorKey);
+    drawTexturedTriangle(target, vertices, texture, placement.colorKey);
   }
 }
 
@@ -153,8 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!useSpanLoop(kinds[k])) continue;
     GuardedFrame& frame = frames[static_cast<std::size_t>(k)];
     std::memcpy(frame.buffer.data(), pristine.data(), pristine.size() * 4);
-    frame.target();
-    draw(placement, texture.get());
+    draw(frame.target(), placement, texture.get());
     if (!guardIntact(frame, pristine)) std::abort();
     if (first < 0) {
       // Every other span loop must draw exactly these pixels, so this is checked once.

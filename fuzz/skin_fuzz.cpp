@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "app/scene.h"
-#include "audio/module_playback.h"
+#include "app/player_commands.h"
 #include "data/skin.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"

@@ -2,7 +2,7 @@
 # them). Each runs its main on a thread of its own (PROXY_TO_PTHREAD), so that a test may wait for a
 # thread it started, and reaches the real file system through node (NODERAWFS) for the test media and
 # its temporary folders. Left out: png_io_test (no libpng in this build) and module_file_test (its
-# death tests need fork) and media_controls_test (the session bus).
+# death tests need fork), media_controls_test and media_glue_test (the session bus).
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 # googletest's own build names its targets GTest::gtest, GTest::gtest_main and GTest::gmock.
@@ -13,7 +13,7 @@ endforeach()
 
 set(tests_dir ${PROJECT_SOURCE_DIR}/tests)
 file(GLOB support_sources CONFIGURE_DEPENDS ${tests_dir}/support/*.cpp)
-list(FILTER support_sources EXCLUDE REGEX "support/(png_dump|run_program|[a-z_]*_windows)\\.cpp$")
+list(FILTER support_sources EXCLUDE REGEX "support/(png_dump|run_program|private_bus_posix|[a-z_]*_windows)\\.cpp$")
 add_library(zunk_test_support STATIC ${support_sources} ${CMAKE_CURRENT_LIST_DIR}/png_dump_none.cpp)
 target_compile_options(zunk_test_support PRIVATE ${ZUNK_TEST_CODE_OPTIONS})
 target_include_directories(zunk_test_support PUBLIC ${tests_dir})
@@ -27,7 +27,7 @@ include(${PROJECT_SOURCE_DIR}/tools/znk/manifest.cmake)
 
 add_custom_target(zunk_web_unit_tests)
 file(GLOB unit_sources CONFIGURE_DEPENDS ${tests_dir}/unit/*_test.cpp)
-list(FILTER unit_sources EXCLUDE REGEX "unit/(png_io|module_file|media_controls)_test\\.cpp$")
+list(FILTER unit_sources EXCLUDE REGEX "unit/(png_io|module_file|media_(controls|glue))_test\\.cpp$")
 foreach(source ${unit_sources})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})

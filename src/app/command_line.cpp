@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/keys.h"
+
 #ifndef ZUNK_VERSION
 #define ZUNK_VERSION "unknown"
 #endif
@@ -35,13 +37,7 @@ constexpr const char* helpText =
     "Mouse: drag an icon from the strip onto the record to open its package; swing the tonearm\n"
     "across the record to pick a song; drag the knob to set the volume; the arrows scroll the strip.\n"
     "\n"
-    "Keys:\n"
-    "  Left, Right         previous, next song of the package on the turntable\n"
-    "  Up, Down            volume up, down\n"
-    "  Page Up, Page Down  previous, next package\n"
-    "  Home                the package's first song\n"
-    "  q, Ctrl+Q           quit (so does closing the window)\n"
-    "  media keys          next, previous song; stop; play/pause stops or starts the song again\n";
+    "Keys:\n";
 
 enum OptionCode { soundOption = 1000, scaleOption, unpacedOption, noConfigOption };
 
@@ -119,6 +115,7 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
     switch (code) {
       case 'h':
         std::fputs(helpText, out);
+        for (const KeyRow& row : keyRows()) std::fprintf(out, "  %-18s  %s\n", row.keys, row.what);
         line.run = false;
         return line;
       case 'V':

@@ -3,27 +3,39 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/keys.h"
-#include "app/shell.h"
-#include "audio/module_playback.h"
+#include "app/player_commands.h"
 #include "state/player_state.h"
-#include "state/title.h"
 
 namespace {
 
 constexpr float armLimit = 0.499999f;
 
-// Any activation, gained or lost: the full title returns and the marquee starts from its beginning.
-void activate(std::uintptr_t wParam) {
-  formatMarquee(player.marqueeText, player.titleText);
-  setWindowTitle(player.titleText);
-  player.minimized = static_cast<std::int32_t>((wParam >> 16) & 0xFFFF);
-  const std::uint32_t now = windowTickCount();
-  player.lastMarqueeTick = now;
-  player.activationTick = now;
+// Song k of n owns the arm's travel from k / (2n) up to (k + 1) / (2n). The frame stores a resting
+// arm's angle as a float, which can lie a hair below its song's share (song 5 of 6 rests at
+// 0.41666666 < 5 / 12), so a plain click on the arm would start the song before. An angle within
+// float rounding below a share's start, at most 1e-6 rad, is taken as that share's song; every
+// other angle is truncated as it stands. A drag cannot aim that finely: one pixel of pointer travel
+// turns the arm by a few thousandths of a radian, and the narrowest share (100 songs) is 0.005.
+constexpr double shareRounding = 1e-6;
+
+std::int32_t songUnderArm(float armAngle, std::int32_t songCount) {
+  const double product = armAngle * 2.0 * songCount;  // exact: a float times a small integer
+  std::int32_t song = static_cast<std::int32_t>(product);
+  if (song + 1 < songCount && (song + 1) / (2.0 * songCount) - armAngle <= shareRounding) ++song;
+  return song;
 }
 
-void press(std::int32_t x, std::int32_t y) {
+}  // namespace
+
+double pointerAngle(std::int32_t x, std::int32_t y) {
+  const float dx = player.armSprite.x - static_cast<float>(x);
+  const float dy = player.armSprite.y - static_cast<float>(y);
+  const float inverse = static_cast<float>(1.0 / std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+  const float ratio = dy * inverse;
+  return std::acos(static_cast<double>(ratio));
+}
+
+void pointerPress(std::int32_t x, std::int32_t y) {
   if (player.pointerMode != Idle) return;
   if (x >= 313 && x <= 333 && y >= 190 && y <= 292) player.pointerMode = VolumeDrag;
   if (x >= 141 && static_cast<float>(x) <= player.armSprite.x + 30.0f && y >= 101) {
@@ -44,14 +56,12 @@ void press(std::int32_t x, std::int32_t y) {
   }
 }
 
-void move(std::int32_t x, std::int32_t y) {
+void pointerMove(std::int32_t x, std::int32_t y) {
   switch (player.pointerMode) {
     case VolumeDrag:
-      y = y < 196 ? 196 : (y > 286 ? 286 : y);
+      y = y < knobTrackTop ? knobTrackTop : (y > knobTrackBottom ? knobTrackBottom : y);
       player.mouseY = y;
-      player.knobSprite.y = static_cast<float>(y);
-      player.volume = volumeFromKnob();
-      applyVolume(player.volume);
+      placeKnob(y);
       break;
     case ArmDrag: {
       // The pointer is always taken to be left of and above the pivot.
@@ -75,22 +85,7 @@ void move(std::int32_t x, std::int32_t y) {
   }
 }
 
-// Song k of n owns the arm's travel from k / (2n) up to (k + 1) / (2n). The frame stores a resting
-// arm's angle as a float, which can lie a hair below its song's share (song 5 of 6 rests at
-// 0.41666666 < 5 / 12), so a plain click on the arm would start the song before. An angle within
-// float rounding below a share's start, at most 1e-6 rad, is taken as that share's song; every
-// other angle is truncated as it stands. A drag cannot aim that finely: one pixel of pointer travel
-// turns the arm by a few thousandths of a radian, and the narrowest share (100 songs) is 0.005.
-constexpr double shareRounding = 1e-6;
-
-std::int32_t songUnderArm(float armAngle, std::int32_t songCount) {
-  const double product = armAngle * 2.0 * songCount;  // exact: a float times a small integer
-  std::int32_t song = static_cast<std::int32_t>(product);
-  if (song + 1 < songCount && (song + 1) / (2.0 * songCount) - armAngle <= shareRounding) ++song;
-  return song;
-}
-
-void release(std::int32_t x, std::int32_t y) {
+void pointerRelease(std::int32_t x, std::int32_t y) {
   switch (player.pointerMode) {
     case ArmDrag:
       if (player.currentPackage) playSong(songUnderArm(player.armAngle, player.currentPackage->songCount));
@@ -106,43 +101,4 @@ void release(std::int32_t x, std::int32_t y) {
       break;
   }
   player.pointerMode = Idle;
-}
-
-}  // namespace
-
-double pointerAngle(std::int32_t x, std::int32_t y) {
-  const float dx = player.armSprite.x - static_cast<float>(x);
-  const float dy = player.armSprite.y - static_cast<float>(y);
-  const float inverse = static_cast<float>(1.0 / std::sqrt(static_cast<double>(dx * dx + dy * dy)));
-  const float ratio = dy * inverse;
-  return std::acos(static_cast<double>(ratio));
-}
-
-std::int32_t windowProc(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  switch (message) {
-    case WM_ACTIVATE:
-      activate(wParam);
-      return 1;
-    case WM_DESTROY:
-      windowPostQuitMessage(0);
-      return 1;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP: {
-      player.mouseX = static_cast<std::int32_t>(static_cast<std::uint32_t>(lParam) & 0xFFFF);
-      player.mouseY = static_cast<std::int32_t>((static_cast<std::uint32_t>(lParam) >> 16) & 0xFFFF);
-      if (message == WM_MOUSEMOVE)
-        move(player.mouseX, player.mouseY);
-      else if (message == WM_LBUTTONDOWN)
-        press(player.mouseX, player.mouseY);
-      else
-        release(player.mouseX, player.mouseY);
-      return 1;
-    }
-    case WM_KEYDOWN:
-      pressKey(static_cast<std::uint32_t>(wParam), lParam);
-      return 1;
-    default:
-      return windowDefaultProcedure(window, message, wParam, lParam);
-  }
 }

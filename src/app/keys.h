@@ -1,26 +1,30 @@
-// The keyboard: each key does what a pointer control does, through the same operations (playSong,
-// openPackage, applyVolume), so the record, the arm, the knob and the strip follow as they would.
+// The keyboard: one table of the keys the player takes, each a command of app/player_commands.h,
+// so that a key does what the pointer or the desktop does with the same command. The help text
+// (app/command_line.cpp) is made from the table, and the documentation is checked against it.
 //
-//   Left, Right          previous, next song of the open package; nothing past the first or last
-//   Up, Down             volume up, down by 4 of 64, the knob moved to match
-//   Page Up, Page Down   previous, next package of the catalog, opened as a drop on the turntable
-//                        opens it, the strip scrolled so that its slot shows
-//   Home                 the open package's first song
-//   q, Ctrl+Q            quit through the normal shutdown, status 0
-//   media keys           Next, Previous, Stop, Play/Pause as the desktop's media controls do them
-//                        (app/media_glue.h)
+//   pressKey(virtualKey, flags);   // WM_KEYDOWN's virtual-key code and modifier flags (platform/window.h)
+//   for (const KeyRow& row : keyRows()) ... row.keys, row.what ...
 //
-// Keys with Alt, and keys with Ctrl other than Ctrl+Q, belong to the desktop and do nothing here;
-// so does every key but quit while a pointer drag is in progress (the drag owns the controls).
+// Keys with Alt, and keys with Ctrl other than those a row takes with Ctrl (Ctrl+Q), belong to the
+// desktop and do nothing here; so does every key but quit while a pointer drag is in progress (the
+// drag owns the controls).
 #pragma once
 
 #include <cstdint>
+#include <span>
 
-// WM_KEYDOWN's virtual-key code and modifier flags (platform/window.h).
+struct KeyAction {
+  std::uint32_t virtualKey = 0;
+  void (*run)() = nullptr;
+};
+
+struct KeyRow {
+  const char* keys;           // as the help text and the documentation name them: "Left, Right"
+  const char* what;           // what they do, in the words the help text and the documentation use
+  KeyAction actions[4];       // the keys' codes (letters as capitals) and their commands
+  bool withControl = false;   // taken with Ctrl held too, and while a drag is in progress
+};
+
+std::span<const KeyRow> keyRows();
+
 void pressKey(std::uint32_t virtualKey, std::intptr_t flags);
-
-// Scrolls the strip the least that makes catalog entry `index` one of the eight shown.
-void showInStrip(std::int32_t index);
-
-// The knob's place for a volume of 0 to 64: the lowest place at which the knob gives that volume.
-float knobPlaceForVolume(std::int32_t volume);

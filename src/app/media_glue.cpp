@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/keys.h"
-#include "audio/module_playback.h"
+#include "app/player_commands.h"
 #include "audio/sid_playback.h"
+#include "platform/media_controls.h"
 #include "platform/sound_control.h"
 #include "platform/utf8_text.h"
 #include "platform/window.h"
@@ -21,6 +21,7 @@ struct Told {
   std::int32_t volume = -1;
   std::uint32_t playSerial = 0;
   bool playing = false;
+  bool paused = false;
 };
 
 bool started = false;
@@ -39,19 +40,14 @@ std::uint32_t playSerial() {
   return 0;
 }
 
-void setVolume(double volume) {
-  const std::int32_t wanted = static_cast<std::int32_t>(std::lround(volume * 64.0));
-  player.knobSprite.y = knobPlaceForVolume(wanted < 0 ? 0 : (wanted > 64 ? 64 : wanted));
-  player.volume = volumeFromKnob();
-  applyVolume(player.volume);
-}
-
 void describe(MediaNowPlaying* now) {
   const Package* package = player.currentPackage;
   now->volume = player.volume / 64.0;
-  now->playing = playing();
+  now->playing = playing() && player.paused == 0;
+  now->paused = playing() && player.paused != 0;
   now->playSerial = playSerial();
-  if (!package) return;
+  // A package without songs on the turntable: no track, nothing to play.
+  if (!package || package->songCount == 0) return;
   now->package = static_cast<std::int32_t>(package - player.catalog.packages.data());
   now->song = player.currentSong;
   now->album = package->fileName;
@@ -80,7 +76,55 @@ void describe(MediaNowPlaying* now) {
   now->lengthMicroseconds = length;
 }
 
-void commandFromBus(MediaCommand command, double volume) { runMediaCommand(command, volume); }
+// Next and Previous from one dispatch are walked through first and played once, after it: a
+// burst of them (a script, a held key repeating on the desktop) costs one song start, not one
+// each, and the bus is answered meanwhile. The walk stops at the package's ends as stepSong does,
+// and a step back to the song that plays starts it again as stepSong would; any other command
+// first plays the song the steps so far lead to, so the order of commands is kept.
+std::int32_t steppedTo = -1;  // the song the steps lead to; -1: no step pending
+
+void step(std::int32_t by) {
+  if (!player.currentPackage) return;
+  const std::int32_t song = (steppedTo >= 0 ? steppedTo : player.currentSong) + by;
+  if (song >= 0 && song < player.currentPackage->songCount) steppedTo = song;
+}
+
+void playStepped() {
+  if (steppedTo < 0) return;
+  const std::int32_t song = steppedTo;
+  steppedTo = -1;
+  playSong(song);
+}
+
+// One command from the bus. While a pointer drag is in progress only Quit does anything: the drag
+// owns the controls.
+void commandFromBus(MediaCommand command, double volume) {
+  if (command != MediaCommand::Quit && player.pointerMode != Idle) return;
+  if (command != MediaCommand::Next && command != MediaCommand::Previous) playStepped();
+  switch (command) {
+    case MediaCommand::Next: step(+1); break;
+    case MediaCommand::Previous: step(-1); break;
+    case MediaCommand::Play: playAgain(); break;
+    case MediaCommand::Stop: stopSong(); break;
+    case MediaCommand::PlayPause: playPause(); break;
+    case MediaCommand::SetVolume: setVolume(static_cast<std::int32_t>(std::lround(volume * 64.0))); break;
+    case MediaCommand::Quit: quitPlayer(); break;
+    case MediaCommand::Pause: pauseSong(); break;
+  }
+}
+
+// What the commands changed, told to the desktop at once: the bus's own answer to a Volume it set
+// then already carries the knob's value.
+void tell() {
+  const Told now{player.currentPackage, player.currentSong, player.volume, playSerial(), playing(), player.paused != 0};
+  if (now.package == told.package && now.song == told.song && now.volume == told.volume &&
+      now.playSerial == told.playSerial && now.playing == told.playing && now.paused == told.paused)
+    return;
+  MediaNowPlaying nowPlaying;
+  describe(&nowPlaying);  // before `told` moves on: it tells whether the song is the same
+  told = now;
+  mediaControlsUpdate(nowPlaying);
+}
 
 // The bus's socket as the window layer watches it, so a request wakes a waiting loop; -1 for none.
 int watchedDescriptor = -1;
@@ -98,58 +142,23 @@ void latin1ToUtf8(const char* text, char* out, int size) {
   utf8TextFromLatin1(text ? text : "", out, size > 0 ? static_cast<std::size_t>(size) : 0);
 }
 
-void runMediaCommand(MediaCommand command, double volume) {
-  if (command == MediaCommand::Quit) {
-    windowPostQuitMessage(0);
-    return;
-  }
-  if (player.pointerMode != Idle) return;
-  const bool open = player.currentPackage != nullptr;
-  switch (command) {
-    case MediaCommand::Next: pressKey(VK_RIGHT, 0); break;
-    case MediaCommand::Previous: pressKey(VK_LEFT, 0); break;
-    case MediaCommand::Play:
-      if (open && !playing()) playSong(player.currentSong);
-      break;
-    case MediaCommand::Stop: stopPlayback(); break;
-    case MediaCommand::PlayPause:
-      if (playing()) stopPlayback();
-      else if (open) playSong(player.currentSong);
-      break;
-    case MediaCommand::SetVolume: setVolume(volume); break;
-    case MediaCommand::Pause:
-    case MediaCommand::Quit: break;
-  }
-  // Told at once, so that the bus's own answer to a Volume it set already carries the knob's value.
-  mediaGluePass();
-}
-
 void mediaGlueStart() {
   told = Told{};
   started = mediaControlsOpen(commandFromBus);
-  mediaGluePass();
+  if (!started) return;
+  commandsTellDesktop(tell);
+  tell();
 }
 
 void mediaGluePass() {
   if (!started) return;
-  static bool dispatching = false;
-  if (!dispatching) {
-    dispatching = true;
-    mediaControlsDispatch();
-    dispatching = false;
-  }
+  mediaControlsDispatch();
+  playStepped();
   watchBus();  // the bus may have gone away in the dispatch
-  const Told now{player.currentPackage, player.currentSong, player.volume, playSerial(), playing()};
-  if (now.package == told.package && now.song == told.song && now.volume == told.volume &&
-      now.playSerial == told.playSerial && now.playing == told.playing)
-    return;
-  MediaNowPlaying nowPlaying;
-  describe(&nowPlaying);  // before `told` moves on: it tells whether the song is the same
-  told = now;
-  mediaControlsUpdate(nowPlaying);
 }
 
 void mediaGlueStop() {
+  if (started) commandsTellDesktop(nullptr);
   started = false;
   watchBus();
   mediaControlsClose();

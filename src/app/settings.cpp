@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/command_line.h"
-#include "audio/module_playback.h"
+#include "app/player_commands.h"
 #include "platform/settings_file.h"
 #include "platform/sound_control.h"
 #include "state/player_state.h"

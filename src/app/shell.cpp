@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/controls.h"
 #include "app/frame_pacing.h"
-#include "app/keys.h"
 #include "app/media_glue.h"
+#include "app/player_commands.h"
 #include "app/scene.h"
+#include "app/window_procedure.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "data/catalog.h"
@@ -82,7 +82,7 @@ void startUp(const PlayerOptions& options) {
 
   loadSkin();
   // The knob where the settings left it (the design's top, 64, by default).
-  player.knobSprite.y = knobPlaceForVolume(options.volume);
+  setVolume(options.volume);
   scanPackages();
   if (player.catalog.packageCount == 0)
     std::fprintf(stderr, "%s: no packages (*.znk) in %s\n", messageName, folderForMessages(options).c_str());

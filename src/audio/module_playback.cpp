@@ -5,13 +5,11 @@
 #include <cstring>
 
 #include "audio/sid_playback.h"
-#include "data/package_pictures.h"
 #include "platform/file_system.h"
 #include "platform/module_file.h"
 #include "platform/sound.h"
 #include "platform/utf8_text.h"
 #include "state/player_state.h"
-#include "state/title.h"
 
 namespace {
 
@@ -79,18 +77,16 @@ bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) 
 
 }  // namespace
 
-void startModuleSong(const char* fileName, std::int32_t offset, std::int32_t length) {
-  if (player.moduleActive) return;
+bool startModuleSong(const char* fileName, std::int32_t offset, std::int32_t length) {
+  if (player.moduleActive) return true;
   const bool tooLarge = length > moduleMaxLength;
   if (tooLarge)
     std::fprintf(stderr, "%s: %s: module at %d: %d bytes, more than the %d MiB a module may have; nothing plays\n",
                  messageName, utf8TextPrintable(fileName).c_str(), offset, length, moduleMaxLength >> 20);
   if (tooLarge || !copyModule(fileName, offset, length)) {
-    // Nothing can play: no module reaches the later calls, and the title says nothing plays.
+    // Nothing can play: no module reaches the later calls.
     moduleFileSongStopped();
-    std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - ");
-    setWindowTitle(player.titleText);
-    return;
+    return false;
   }
   player.moduleHandle = MIDASloadModule(moduleFileName());
   if (!player.moduleHandle)
@@ -101,8 +97,7 @@ void startModuleSong(const char* fileName, std::int32_t offset, std::int32_t len
   MIDASgetModuleInfo(player.moduleHandle, &player.moduleInfo);
   player.moduleActive = 1;
   player.moduleInfo.songName[sizeof player.moduleInfo.songName - 1] = '\0';
-  formatTitle(player.titleText, "ZUNK! Musicdisk - %s", player.moduleInfo.songName);
-  setWindowTitle(player.titleText);
+  return true;
 }
 
 void stopModuleSong() {
@@ -113,47 +108,18 @@ void stopModuleSong() {
   moduleFileSongStopped();
 }
 
+void pausePlayback(bool pause) {
+  if (!player.moduleActive && !player.sidActive) return;
+  player.paused = pause ? 1 : 0;
+  if (player.moduleActive) {
+    if (pause) MIDASpauseModule(player.modulePlayHandle);
+    else MIDASresumeModule(player.modulePlayHandle);
+  }
+  pauseSidSong(pause);
+}
+
 void stopPlayback() {
   stopSidSong();
   stopModuleSong();
-}
-
-void playSong(std::int32_t index) {
-  stopPlayback();
-  Package* package = player.currentPackage;
-  if (package && index >= 0 && index < package->songCount) {
-    player.currentSong = index;
-    const auto i = static_cast<std::size_t>(index);
-    if (package->songKind[i] == SIDP)
-      startSidSong(package->fileName, package->songOffset[i], package->songSize[i]);
-    else
-      startModuleSong(package->fileName, package->songOffset[i], package->songSize[i]);
-  }
-  player.volume = volumeFromKnob();
-  applyVolume(player.volume);
-}
-
-void openPackage(std::int32_t index) {
-  if (index < 0 || index >= player.catalog.packageCount) return;
-  stopPlayback();
-  player.currentPackage = &player.catalog.packages[static_cast<std::size_t>(index)];
-  holdPackagePicture(*player.currentPackage);  // the label is read as the package goes on the turntable
-  Sprite& picture = player.currentPackage->picture;
-  picture.x = player.turntableX;
-  picture.y = player.turntableY;
-  picture.radius = player.turntableRadius;
-  picture.pivotX = 0.0f;
-  picture.pivotY = 0.0f;
-  playSong(0);
-}
-
-std::int32_t volumeFromKnob() {
-  return static_cast<std::int32_t>((286.0 - static_cast<double>(player.knobSprite.y)) * 0.7111111111111111);
-}
-
-void applyVolume(std::int32_t volume) {
-  if (player.moduleActive)
-    MIDASsetMusicVolume(player.modulePlayHandle, static_cast<unsigned>(volume));
-  else
-    MIDASsetStreamVolume(player.streamHandle, static_cast<unsigned>(volume));
+  player.paused = 0;
 }

@@ -1,8 +1,11 @@
-// Module playback and the choice of songs and packages.
+// Module playback: a song of a package copied out to the module copy (platform/module_file.h) and
+// played, looping, by the sound layer. Which song plays is the player's commands' choice
+// (app/player_commands.h); this plays it.
 //
-//   openPackage(i);   // the package goes onto the turntable and its first song starts
-//   playSong(k);      // stops whatever plays and starts song k of the open package
-//   player.volume = volumeFromKnob(); applyVolume(player.volume);
+//   if (startModuleSong(fileName, offset, length)) ... player.moduleInfo.songName ...
+//   stopModuleSong();
+//   pausePlayback(true); pausePlayback(false);   // silent in place, then on from the same sample
+//   stopPlayback();   // whatever plays, a module or a SID tune
 #pragma once
 
 #include <cstdint>
@@ -11,10 +14,12 @@
 // declares more (a sparse file can declare 2 GB in a few KB) would fill the disk with temp.mod.
 constexpr std::int32_t moduleMaxLength = 64 << 20;
 
-void startModuleSong(const char* fileName, std::int32_t offset, std::int32_t length);
+// False, having said why in one line on stderr, when no module could be copied out (too large, the
+// package cannot be read, the copy cannot be written): then nothing plays. A copy the sound layer
+// cannot load still counts as started, and plays silence under an empty name.
+bool startModuleSong(const char* fileName, std::int32_t offset, std::int32_t length);
 void stopModuleSong();
+// Whatever plays holds its place in silence (player.paused), or goes on from it: a module from the
+// sample where it stopped, a SID tune from the same point of its emulation. Nothing when nothing plays.
+void pausePlayback(bool pause);
 void stopPlayback();
-void playSong(std::int32_t index);
-void openPackage(std::int32_t index);
-std::int32_t volumeFromKnob();
-void applyVolume(std::int32_t volume);

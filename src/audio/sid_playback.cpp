@@ -13,7 +13,6 @@
 #include "platform/sound.h"
 #include "platform/utf8_text.h"
 #include "state/player_state.h"
-#include "state/title.h"
 
 emuEngine sidEngine;  // the only engine of the process: built before the entry function runs
 emuConfig sidConfig;
@@ -47,6 +46,8 @@ sidTuneInfo tuneInfo;
 alignas(16) std::uint8_t sidRing[ringBytes];
 int ringOffset = 0;
 bool tunePlayable = false;  // a tune that failed the check plays silence and is never rendered
+// Paused, the stream keeps what it was fed and the emulator is not called: it resumes where it was.
+bool paused = false;
 constexpr const char* neverReturns = "stuck in 6510 code that never returns";
 // The song that plays, for what is said about it later.
 char playingFile[packageFileNameSize];
@@ -175,6 +176,7 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
   MIDASopenChannels(1);
   player.streamHandle = MIDASplayStreamPolling(MIDAS_SAMPLE_16BIT_MONO, static_cast<unsigned>(player.mixRate), 1600);
   ringOffset = 0;
+  paused = false;
   player.sidActive = 1;
   if (player.streamHandle == 0) {
     MIDAScloseChannels();
@@ -208,12 +210,10 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
       stop = renderBlock(*currentTune, sidRing + block * ringBlockBytes, ringBlockBytes, player.mixRate);
     if (stop) silence(stop);
   }
-  std::snprintf(player.titleText, titleSize, "%s", "ZUNK! Musicdisk - SID");
-  setWindowTitle(player.titleText);
 }
 
 void pumpSidStream() {
-  if (!player.sidActive) return;
+  if (!player.sidActive || paused) return;
   if (MIDASgetStreamBytesBuffered(player.streamHandle) >= ringBlockBytes) return;
   MIDASfeedStreamData(player.streamHandle, sidRing + ringOffset, ringBlockBytes, false);
   if (tunePlayable) {
@@ -224,7 +224,7 @@ void pumpSidStream() {
 }
 
 std::uint32_t sidPumpWaitMilliseconds() {
-  if (!player.sidActive || player.mixRate <= 0) return sidPumpNoDeadline;
+  if (!player.sidActive || paused || player.mixRate <= 0) return sidPumpNoDeadline;
   const unsigned buffered = MIDASgetStreamBytesBuffered(player.streamHandle);
   if (buffered < static_cast<unsigned>(ringBlockBytes)) return 0;
   // 16-bit mono: two bytes a sample. The first millisecond in which less than a block is left.
@@ -232,9 +232,17 @@ std::uint32_t sidPumpWaitMilliseconds() {
   return static_cast<std::uint32_t>((buffered - ringBlockBytes) / bytesPerMillisecond) + 1;
 }
 
+void pauseSidSong(bool pause) {
+  if (!player.sidActive) return;
+  paused = pause;
+  if (pause) MIDASpauseStream(player.streamHandle);
+  else MIDASresumeStream(player.streamHandle);
+}
+
 void stopSidSong() {
   if (!player.sidActive) return;
   player.sidActive = 0;
+  paused = false;
   MIDAScloseChannels();
   delete currentTune;
   currentTune = nullptr;

@@ -5,6 +5,7 @@
 //   pumpSidStream();                          // every pass: one block when less than one is queued
 //   sidPumpWaitMilliseconds();                // how long a paced loop may sleep before the next pump
 //   sidEmulationStopped();                    // why the emulator stopped the tune, if it did
+//   pauseSidSong(true); pauseSidSong(false);  // silent, then on from the same point of the emulation
 //   stopSidSong();
 //   sidTuneName(); sidTuneAuthor();           // what the playing tune says of itself
 //   trySidTune(bytes, length, rate, seconds);  // znk check: would the player stop this tune?
@@ -18,6 +19,9 @@
 void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length);
 void stopSidSong();
 void pumpSidStream();
+// Paused, the stream is silent and keeps what it was fed, and the pump calls no emulation; resumed,
+// the tune goes on with the very samples that came next.
+void pauseSidSong(bool pause);
 
 // Milliseconds until the stream holds less than one block, when the pump has work again; 0 when it
 // has work now, sidPumpNoDeadline when no SID tune plays. Waking then leaves a whole block (about

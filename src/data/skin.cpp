@@ -59,27 +59,18 @@ void readSkinImage(const char* fileName, std::int32_t offset, Sprite& sprite) {
 
 void loadSkin() {
   reportSkinProblems();
-  player.pointerMode = Idle;
   player.turntableX = 116.0f;
   player.turntableY = 172.0f;
   player.turntableRadius = 115.0f;
   loadBackground(skinFileName);
-  targetPixels = reinterpret_cast<std::uint8_t*>(player.frameBuffer.pixels);
-  targetPitch = frameRowBytes;
-  player.sidActive = 0;
-  player.moduleActive = 0;
 
   makeSkinSprite(player.armSprite, Rotated, 256, 256, skinArmOffset, 222.0f, 271.0f);
   player.armSprite.pivotX = 0.1484375f;
   player.armSprite.pivotY = 0.5078125f;
   player.armSprite.radius = 134.0f;
-  makeSkinSprite(player.knobSprite, Blit, 28, 18, skinKnobOffset, 323.0f, 196.0f);
+  makeSkinSprite(player.knobSprite, Blit, 28, 18, skinKnobOffset, 323.0f, static_cast<float>(knobTrackTop));
   makeSkinSprite(player.leftArrowOff, Blit, 20, 45, skinLeftArrowOffOffset, 10.0f, 22.0f);
   makeSkinSprite(player.leftArrowOn, Blit, 20, 45, skinLeftArrowOnOffset, 10.0f, 22.0f);
   makeSkinSprite(player.rightArrowOff, Blit, 20, 45, skinRightArrowOffOffset, 390.0f, 22.0f);
   makeSkinSprite(player.rightArrowOn, Blit, 20, 45, skinRightArrowOnOffset, 390.0f, 22.0f);
-
-  player.stripOffset = 0;
-  player.draggedSlot = -1;
-  player.volume = 64;
 }

@@ -1,6 +1,6 @@
 // The skin file "system.dat": seven bare pictures at fixed offsets, 758560 bytes in all.
 //
-//   loadSkin();   // background, tonearm, knob, four arrows, and the player's initial values
+//   loadSkin();   // background, tonearm, knob and four arrows, each placed, and the turntable's place
 //
 // A missing or short file is reported in one line on stderr; what it lacks stays transparent
 // (sprites) or black (background).

@@ -10,8 +10,9 @@
 //
 // Every call is safe when the bus could not be had: it then does nothing. The handler runs on the
 // caller's thread, inside mediaControlsDispatch, never from anywhere else. Position is the time
-// since the song started (modulo its length: songs loop), as the player cannot seek; a song that
-// starts again from its beginning is announced with Seeked.
+// the song has played since it started (modulo its length: songs loop), as the player cannot seek:
+// it stands still while the song is paused. A song that starts again from its beginning is
+// announced with Seeked.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,10 @@ struct MediaNowPlaying {
   std::int32_t package = -1;      // the track id is made of package and song; -1: nothing open
   std::int32_t song = 0;
   std::int64_t lengthMicroseconds = 0;  // mpris:length; 0 when not known
-  bool playing = false;                 // PlaybackStatus Playing, else Stopped
-  std::uint32_t playSerial = 0;         // changes whenever a song starts, the same song again too
+  bool playing = false;                 // PlaybackStatus Playing
+  bool paused = false;                  // PlaybackStatus Paused; Stopped when neither
+  std::uint32_t playSerial = 0;         // changes whenever a song starts, the same song again too;
+                                        // the same while it is paused and resumed
   bool canGoNext = false, canGoPrevious = false;
   double volume = 0.0;                  // 0.0 .. 1.0
 };

@@ -30,9 +30,11 @@ struct Shown {
   std::int32_t song = 0;
   std::int64_t lengthMicroseconds = 0;
   bool playing = false;
+  bool paused = false;
   bool canGoNext = false, canGoPrevious = false;
   double volume = 0.0;
-  std::int64_t startedMicroseconds = 0;  // when the song that plays started
+  std::int64_t startedMicroseconds = 0;  // when the song that plays would have started, played without a pause
+  std::int64_t pausedPosition = 0;       // where a paused song holds
   std::uint32_t playSerial = 0;
 };
 
@@ -82,7 +84,7 @@ int getMimeTypes(sd_bus*, const char*, const char*, const char*, sd_bus_message*
   return sd_bus_message_append(reply, "as", 1, "application/x-zunk-package");
 }
 int getStatus(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-  return sd_bus_message_append(reply, "s", shown.playing ? "Playing" : "Stopped");
+  return sd_bus_message_append(reply, "s", shown.paused ? "Paused" : shown.playing ? "Playing" : "Stopped");
 }
 int getRate(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
   return sd_bus_message_append(reply, "d", 1.0);
@@ -96,11 +98,16 @@ std::int64_t monotonicMicroseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-// A song plays from its start and cannot seek, so its position is the time since it started; a
+// A song plays from its start and cannot seek, so its position is the time it has played; a
 // module loops, so past its length it starts again from 0.
-int getPosition(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
+std::int64_t playedMicroseconds() {
+  if (shown.paused) return shown.pausedPosition;
   std::int64_t position = shown.playing ? monotonicMicroseconds() - shown.startedMicroseconds : 0;
-  if (position < 0) position = 0;
+  return position < 0 ? 0 : position;
+}
+
+int getPosition(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
+  std::int64_t position = playedMicroseconds();
   if (shown.lengthMicroseconds > 0) position %= shown.lengthMicroseconds;
   return sd_bus_message_append(reply, "x", position);
 }
@@ -193,8 +200,7 @@ const sd_bus_vtable playerVtable[] = {
     SD_BUS_PROPERTY("CanGoNext", "b", getCanGoNext, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
     SD_BUS_PROPERTY("CanGoPrevious", "b", getCanGoPrevious, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
     SD_BUS_PROPERTY("CanPlay", "b", getCanPlay, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
-    // There is no pause: a song plays from its start or not at all.
-    SD_BUS_PROPERTY("CanPause", "b", getFalse, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_PROPERTY("CanPause", "b", getTrue, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("CanSeek", "b", getFalse, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("CanControl", "b", getTrue, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_VTABLE_END};
@@ -289,7 +295,7 @@ void mediaControlsUpdate(const MediaNowPlaying& now) {
   const bool trackChanged = now.package != shown.package || now.song != shown.song ||
                             std::strcmp(title, shown.title) != 0 || std::strcmp(artist, shown.artist) != 0 ||
                             std::strcmp(album, shown.album) != 0 || now.lengthMicroseconds != shown.lengthMicroseconds;
-  const bool statusChanged = now.playing != shown.playing;
+  const bool statusChanged = now.playing != shown.playing || now.paused != shown.paused;
   const bool volumeChanged = now.volume != shown.volume;
   const bool navigationChanged = now.canGoNext != shown.canGoNext || now.canGoPrevious != shown.canGoPrevious ||
                                  (now.package >= 0) != (shown.package >= 0);
@@ -299,10 +305,18 @@ void mediaControlsUpdate(const MediaNowPlaying& now) {
   shown.package = now.package;
   shown.song = now.song;
   shown.lengthMicroseconds = now.lengthMicroseconds;
-  const bool restarted = now.playing && (trackChanged || statusChanged || now.playSerial != shown.playSerial);
+  // The same song paused, or resumed, holds its position or goes on from it; anything else that
+  // plays has started.
+  const bool sameStart = !trackChanged && now.playSerial == shown.playSerial;
+  const bool resumed = sameStart && shown.paused && now.playing;
+  if (sameStart && now.paused && !shown.paused) shown.pausedPosition = playedMicroseconds();
+  const bool restarted = now.playing && !resumed && (trackChanged || statusChanged || now.playSerial != shown.playSerial);
   if (restarted) shown.startedMicroseconds = monotonicMicroseconds();
+  if (resumed) shown.startedMicroseconds = monotonicMicroseconds() - shown.pausedPosition;
+  if (!sameStart && now.paused) shown.pausedPosition = 0;
   shown.playSerial = now.playSerial;
   shown.playing = now.playing;
+  shown.paused = now.paused;
   shown.canGoNext = now.canGoNext;
   shown.canGoPrevious = now.canGoPrevious;
   shown.volume = now.volume;

@@ -6,9 +6,11 @@
 //   MIDASmodule m = MIDASloadModule("temp.mod");
 //   MIDASmodulePlayHandle h = MIDASplayModule(m, true);      // loops for ever
 //   ... MIDASgetPlayStatus(h, &status); MIDASsetMusicVolume(h, 0..64);
+//   MIDASpauseModule(h); ... MIDASresumeModule(h);           // on from the very sample it stopped at
 //   MIDASstopModule(h); MIDASfreeModule(m);
 //   MIDASopenChannels(1); MIDASstreamHandle s = MIDASplayStreamPolling(MIDAS_SAMPLE_16BIT_MONO, rate, 1600);
 //   ... MIDASgetStreamBytesBuffered(s); MIDASfeedStreamData(s, block, 16384, false);
+//   MIDASpauseStream(s); ... MIDASresumeStream(s);
 //   MIDAScloseChannels();
 //   MIDASstopBackgroundPlay(); MIDASclose();
 //
@@ -71,6 +73,10 @@ bool MIDASgetModuleInfo(MIDASmodule module, MIDASmoduleInfo* info);
 // For a handle that plays nothing: all fields 0, false.
 bool MIDASgetPlayStatus(MIDASmodulePlayHandle playHandle, MIDASplayStatus* status);
 bool MIDASsetMusicVolume(MIDASmodulePlayHandle playHandle, unsigned volume);
+// A paused module is silent and keeps its place (MIDASgetPlayStatus stands still); resumed, it goes
+// on from the sample where it stopped. Playing a module starts it unpaused.
+bool MIDASpauseModule(MIDASmodulePlayHandle playHandle);
+bool MIDASresumeModule(MIDASmodulePlayHandle playHandle);
 bool MIDASstopModule(MIDASmodulePlayHandle playHandle);
 bool MIDASfreeModule(MIDASmodule module);
 
@@ -85,5 +91,9 @@ unsigned MIDASgetStreamBytesBuffered(MIDASstreamHandle stream);
 unsigned MIDASfeedStreamData(MIDASstreamHandle stream, const std::uint8_t* data, unsigned numBytes,
                              bool feedAll);
 bool MIDASsetStreamVolume(MIDASstreamHandle stream, unsigned volume);
+// A paused stream is silent and takes nothing from its buffer, which keeps what was fed (and
+// MIDASgetStreamBytesBuffered says so) until it is resumed.
+bool MIDASpauseStream(MIDASstreamHandle stream);
+bool MIDASresumeStream(MIDASstreamHandle stream);
 // Closes every stream and channel: they fall silent and their handles become harmless.
 bool MIDAScloseChannels();

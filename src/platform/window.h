@@ -63,6 +63,7 @@ constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
 
+constexpr std::uint32_t VK_SPACE = 0x20;
 constexpr std::uint32_t VK_PRIOR = 0x21;  // Page Up
 constexpr std::uint32_t VK_NEXT = 0x22;   // Page Down
 constexpr std::uint32_t VK_HOME = 0x24;

@@ -8,10 +8,10 @@
 // The page going away (or a new disk replacing this one) closes the window: WM_DESTROY at once.
 //
 // Keys: the canvas is the window's focus. A key pressed while it has the page's focus becomes
-// WM_KEYDOWN as window_sdl.cpp sends it (letters and digits by what the layout prints, the arrows,
-// Page Up and Down, Home, the media keys; Shift, Ctrl, Alt and repetition in lParam), so keys typed
+// WM_KEYDOWN as window_sdl.cpp sends it (letters and digits by what the layout prints, Space, the
+// arrows, Page Up and Down, Home, the media keys; Shift, Ctrl, Alt and repetition in lParam), so keys typed
 // anywhere else on the page never reach the program. The browser's own action for a key the program
-// takes (the arrows and Page keys scroll) is prevented, but not when Ctrl, Alt or Meta is held: those
+// takes (Space, the arrows and Page keys scroll) is prevented, but not when Ctrl, Alt or Meta is held: those
 // are the browser's shortcuts, and Meta keys are not sent at all. Once the program has taken its
 // quit message it takes no more keys, and every key is the browser's again.
 //
@@ -93,7 +93,7 @@ std::uint32_t virtualKey(const char* key) {
     const char c = key[0];
     if (c >= 'a' && c <= 'z') return static_cast<std::uint32_t>('A' + (c - 'a'));
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return static_cast<std::uint32_t>(c);
-    return 0;
+    return c == ' ' ? VK_SPACE : 0;
   }
   for (const NamedKey& k : namedKeys)
     if (std::strcmp(key, k.name) == 0) return k.code;

@@ -1,4 +1,4 @@
-// What the browser's entry (web_entry.cpp) needs of the web window backend beyond window.h: the page
+// What the browser's entry (app/web_entry.cpp) needs of the web window backend beyond window.h: the page
 // calls these from its event handlers, on the browser's main thread, the program's one thread.
 //
 //   webWindowPointer(kind, x, y);      // a pointer event on the canvas, in frame pixels

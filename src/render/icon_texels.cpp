@@ -25,13 +25,8 @@ const std::int32_t* iconTexelMap() {
     for (std::uint32_t i = 0; i < 256 * 256; ++i) indices[i] = i;
     auto scratch = std::make_unique<FrameBuffer>();
     for (std::uint32_t& pixel : scratch->pixels) pixel = untouched;
-    std::uint8_t* const savedPixels = targetPixels;
-    const std::int32_t savedPitch = targetPitch;
-    targetPixels = reinterpret_cast<std::uint8_t*>(scratch->pixels);
-    targetPitch = frameRowBytes;
-    drawRotatedQuad(indices.get(), mapCentreX, mapCentreY, iconRadius, 0.0f, 0.0f, 0.0f, transparentColor);
-    targetPixels = savedPixels;
-    targetPitch = savedPitch;
+    drawRotatedQuad(frameTarget(scratch->pixels), indices.get(), mapCentreX, mapCentreY, iconRadius, 0.0f, 0.0f, 0.0f,
+                    transparentColor);
     const int half = iconPixels / 2;
     for (int row = 0; row < iconPixels; ++row)
       for (int column = 0; column < iconPixels; ++column) {

@@ -243,7 +243,7 @@ bool useSpanLoop(SpanLoopKind kind) {
   return true;
 }
 
-void fillPolygon(const FixedVertex* vertices, int count, const std::uint32_t* texture,
+void fillPolygon(RenderTarget target, const FixedVertex* vertices, int count, const std::uint32_t* texture,
                  std::int32_t dudx, std::int32_t dvdx, std::uint32_t colorKey) {
   PolygonFill& fill = polygonFill;
   fill.vertices = vertices;
@@ -281,7 +281,7 @@ void fillPolygon(const FixedVertex* vertices, int count, const std::uint32_t* te
       const std::int32_t u = wrapAdd(fill.left.u, fixedMul(pre, dudx));
       const std::int32_t v = wrapAdd(fill.left.v, fixedMul(pre, dvdx));
       std::uint32_t* rowPixels =
-          reinterpret_cast<std::uint32_t*>(targetPixels + static_cast<std::ptrdiff_t>(row) * targetPitch);
+          reinterpret_cast<std::uint32_t*>(target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch);
       drawSpan(rowPixels + xl, xr - xl, texture, u, v);
     }
 

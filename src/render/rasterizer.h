@@ -1,7 +1,7 @@
 // The span rasterizer: fills one convex polygon, in 16.16 fixed point, with texels of a 256 x 256
-// picture, into the render target (targetPixels, targetPitch in frame_buffer.h).
+// picture, into the render target it is given (frame_buffer.h).
 //
-//   fillPolygon(vertices, count, texture, dudx, dvdx, colorKey);
+//   fillPolygon(target, vertices, count, texture, dudx, dvdx, colorKey);
 //
 // The polygon comes clockwise on screen, already clipped to the 400 x 300 window (rotated_quad.h).
 // Row r is filled when top.y <= r < bottom.y and column k when left x <= k < right x, so two
@@ -21,6 +21,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "render/frame_buffer.h"
 
 struct FixedVertex {
   std::int32_t x;
@@ -56,7 +58,7 @@ struct PolygonFill {
 
 extern PolygonFill polygonFill;
 
-void fillPolygon(const FixedVertex* vertices, int count, const std::uint32_t* texture,
+void fillPolygon(RenderTarget target, const FixedVertex* vertices, int count, const std::uint32_t* texture,
                  std::int32_t dudx, std::int32_t dvdx, std::uint32_t colorKey);
 
 void advanceLeftEdge();

@@ -119,7 +119,7 @@ int clipPolygon(const ClipVertex* triangle, const ClipVertex* const*& polygon) {
   return count;
 }
 
-void drawTexturedTriangle(ClipVertex* vertices, const std::uint32_t* texture, std::uint32_t colorKey) {
+void drawTexturedTriangle(RenderTarget target, ClipVertex* vertices, const std::uint32_t* texture, std::uint32_t colorKey) {
   ClipVertex& a = vertices[0];
   ClipVertex& b = vertices[1];
   ClipVertex& c = vertices[2];
@@ -143,17 +143,17 @@ void drawTexturedTriangle(ClipVertex* vertices, const std::uint32_t* texture, st
   };
   if ((a.outcode | b.outcode | c.outcode) == 0) {
     for (int i = 0; i < 3; ++i) convert(vertices[i], fixedTriangle[i]);
-    fillPolygon(fixedTriangle, 3, texture, dudx, dvdx, colorKey);
+    fillPolygon(target, fixedTriangle, 3, texture, dudx, dvdx, colorKey);
     return;
   }
   const ClipVertex* const* polygon = nullptr;
   const int count = clipPolygon(vertices, polygon);
   if (count < 3) return;
   for (int i = 0; i < count; ++i) convert(*polygon[i], fixedPolygon[i]);
-  fillPolygon(fixedPolygon, count, texture, dudx, dvdx, colorKey);
+  fillPolygon(target, fixedPolygon, count, texture, dudx, dvdx, colorKey);
 }
 
-void drawRotatedQuad(const std::uint32_t* texture, float x, float y, float radius, float pivotX,
+void drawRotatedQuad(RenderTarget target, const std::uint32_t* texture, float x, float y, float radius, float pivotX,
                      float pivotY, float angle, std::uint32_t colorKey) {
   const double cs = std::cos(static_cast<double>(angle));
   const double sn = std::sin(static_cast<double>(angle));
@@ -171,9 +171,9 @@ void drawRotatedQuad(const std::uint32_t* texture, float x, float y, float radiu
   quadTriangle[0] = cornerA;
   quadTriangle[1] = cornerB;
   quadTriangle[2] = cornerC;
-  drawTexturedTriangle(quadTriangle, texture, colorKey);
+  drawTexturedTriangle(target, quadTriangle, texture, colorKey);
   quadTriangle[0] = cornerC;
   quadTriangle[1] = cornerD;
   quadTriangle[2] = cornerA;
-  drawTexturedTriangle(quadTriangle, texture, colorKey);
+  drawTexturedTriangle(target, quadTriangle, texture, colorKey);
 }

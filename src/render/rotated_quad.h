@@ -1,10 +1,10 @@
 // Rotated quads: a 256 x 256 texture drawn as a scaled square turned about a pivot.
 //
-//   drawRotatedQuad(texture, x, y, radius, pivotX, pivotY, angle, colorKey);
+//   drawRotatedQuad(target, texture, x, y, radius, pivotX, pivotY, angle, colorKey);
 //
 // The square is split into the clockwise triangles (A, B, C) and (C, D, A); each is rejected,
 // given its texture gradients, clipped to the 400 x 300 window if needed and handed to fillPolygon
-// (rasterizer.h) in 16.16 fixed point. Draws into the render target (frame_buffer.h).
+// (rasterizer.h) in 16.16 fixed point. Draws into the render target it is given (frame_buffer.h).
 //
 // Placements are single-precision floats with double-precision intermediates, and every conversion
 // to an integer truncates toward zero and keeps the low 32 bits, so the output is exact to the pixel.
@@ -20,6 +20,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "render/frame_buffer.h"
 
 struct ClipVertex {
   float x;
@@ -37,11 +39,11 @@ constexpr std::int32_t outsideRight = 8;   // x > 400
 
 // `radius` is half the square's edge; (pivotX, pivotY), in the square's own -1..+1 coordinates,
 // lands on (x, y); a positive angle (radians) turns the square clockwise on screen.
-void drawRotatedQuad(const std::uint32_t* texture, float x, float y, float radius, float pivotX,
+void drawRotatedQuad(RenderTarget target, const std::uint32_t* texture, float x, float y, float radius, float pivotX,
                      float pivotY, float angle, std::uint32_t colorKey);
 
 // Draws the triangle of three vertices with x, y, u, v set; their outcodes are overwritten.
-void drawTexturedTriangle(ClipVertex* vertices, const std::uint32_t* texture, std::uint32_t colorKey);
+void drawTexturedTriangle(RenderTarget target, ClipVertex* vertices, const std::uint32_t* texture, std::uint32_t colorKey);
 
 std::int32_t computeOutcode(const ClipVertex& vertex);
 

@@ -12,7 +12,7 @@ Sprite::Sprite(std::uint32_t* frame, std::int32_t mode, std::int32_t width, std:
 
 void Sprite::draw() {
   if (mode == Rotated) {
-    drawRotatedQuad(pixels.get(), x, y, radius, pivotX, pivotY, angle, colorKey);
+    drawRotatedQuad(frameTarget(frame), pixels.get(), x, y, radius, pivotX, pivotY, angle, colorKey);
     return;
   }
   // Integer halving, then truncation toward zero of the float difference: x = -3.5, width 20

@@ -17,6 +17,8 @@
 enum PointerMode : std::int32_t { Idle = 0, VolumeDrag = 1, ArmDrag = 3, IconDrag = 4 };
 
 constexpr int stripSlots = 8;
+// The knob's track: its centre moves from the top (volume 64) to the bottom (volume 0).
+constexpr std::int32_t knobTrackTop = 196, knobTrackBottom = 286;
 constexpr int copyBufferSize = 4096;
 
 // The package pictures' buffers (package_pictures.h): which package holds each, by catalog index
@@ -49,6 +51,7 @@ struct PlayerState {
   // Audio playback
   std::int32_t sidActive = 0;
   std::int32_t moduleActive = 0;
+  std::int32_t paused = 0;  // what plays holds its place, silent, until it is resumed
   MIDASstreamHandle streamHandle = 0;
   MIDASmodule moduleHandle = nullptr;
   MIDASmodulePlayHandle modulePlayHandle = 0;
@@ -56,7 +59,7 @@ struct PlayerState {
   MIDASplayStatus playStatus = {};
   std::uint8_t copyBuffer[copyBufferSize] = {};
   std::int32_t mixRate = 0;
-  std::int32_t volume = 0;
+  std::int32_t volume = 64;  // the knob's, once a song has started: the top of its track at first
 
   // Pointer interaction
   PointerMode pointerMode = Idle;
@@ -65,7 +68,7 @@ struct PlayerState {
   float armAngleAtGrab = 0.0f;
   float grabAngle = 0.0f;
   std::int32_t stripOffset = 0;
-  std::int32_t draggedSlot = 0;
+  std::int32_t draggedSlot = -1;
   std::int32_t slotOccupied[stripSlots] = {};
 
   // Title
@@ -82,5 +85,5 @@ extern PlayerState player;
 // player's code (znk preview and wav say "znk").
 extern const char* messageName;
 
-// Puts the player back to its process-start state (all zero), so tests can run sessions in turn.
+// Puts the player back to its process-start state, so tests can run sessions in turn.
 void resetPlayerState();

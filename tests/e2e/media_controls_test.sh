@@ -50,7 +50,7 @@ identity=$(gdbus call --session -d org.mpris.MediaPlayer2.zunk -o /org/mpris/Med
 [ "$identity" = "(<'ZUNK!'>,)" ] || fail "Identity $identity"
 can_pause=$(gdbus call --session -d org.mpris.MediaPlayer2.zunk -o /org/mpris/MediaPlayer2 \
   -m org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player CanPause)
-[ "$can_pause" = "(<false>,)" ] || fail "CanPause $can_pause"
+[ "$can_pause" = "(<true>,)" ] || fail "CanPause $can_pause"
 
 note "the signals arrive: the arm dragged to the package's last song"
 timeout 60 playerctl -p zunk --follow metadata title >"$WORK/follow-title.txt" 2>/dev/null &
@@ -145,7 +145,7 @@ wait_ctl Stopped status
 xdotool key XF86AudioPlay
 wait_ctl Playing status
 xdotool key XF86AudioPlay
-wait_ctl Stopped status
+wait_ctl Paused status
 xdotool key XF86AudioPlay
 wait_ctl Playing status
 

@@ -17,8 +17,8 @@
 #include <fstream>
 #include <thread>
 
+#include "app/player_commands.h"
 #include "app/shell.h"
-#include "audio/module_playback.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
 

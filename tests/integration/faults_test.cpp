@@ -21,6 +21,7 @@
 
 #include "app/controls.h"
 #include "app/shell.h"
+#include "app/window_procedure.h"
 #include "audio/sid_playback.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"

@@ -17,14 +17,15 @@
 #include <future>
 #include <string>
 
-#include "app/controls.h"
-#include "state/player_state.h"
+#include "app/player_commands.h"
+#include "app/window_procedure.h"
 #include "audio/module_playback.h"
 #include "data/catalog.h"
 #include "data/package_pictures.h"
 #include "data/skin.h"
 #include "platform/sound.h"
 #include "platform/window_scripted.h"
+#include "state/player_state.h"
 #include "support/captured_stderr.h"
 #include "support/fixtures.h"
 #include "support/offline_sound.h"

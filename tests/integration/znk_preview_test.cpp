@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/shell.h"
-#include "audio/module_playback.h"
+#include "app/player_commands.h"
 #include "audio/sid_playback.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"

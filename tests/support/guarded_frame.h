@@ -1,8 +1,8 @@
 // A 400 x 300 render target inside a larger buffer whose border must stay untouched, so that any
-// write outside the frame shows. Construction points targetPixels and targetPitch at the frame.
+// write outside the frame shows.
 //
 //   GuardedFrame frame(background);
-//   drawRotatedQuad(...);
+//   drawRotatedQuad(frame.target(), ...);
 //   EXPECT_TRUE(frame.guardIntact());
 //   EXPECT_EQ(frame.at(109, 109), texel);
 //   if (HasFailure()) frame.dump("name");   // PNG of the frame in the test artifacts
@@ -23,16 +23,12 @@ struct GuardedFrame {
 
   explicit GuardedFrame(std::uint32_t background = 0) : buffer(std::size_t{pitch} * rows, guardValue) {
     clear(background);
-    target();
   }
 
   std::uint32_t* pixels() { return buffer.data() + std::size_t{guard} * pitch + guard; }
   const std::uint32_t* pixels() const { return buffer.data() + std::size_t{guard} * pitch + guard; }
 
-  void target() {
-    targetPixels = reinterpret_cast<std::uint8_t*>(pixels());
-    targetPitch = pitch * 4;
-  }
+  RenderTarget target() { return {reinterpret_cast<std::uint8_t*>(pixels()), pitch * 4}; }
 
   void clear(std::uint32_t background) {
     for (int y = 0; y < frameHeight; ++y)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/controls.h"
+#include "app/window_procedure.h"
 #include "data/skin.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"

@@ -5,6 +5,7 @@
 
 #include "app/controls.h"
 #include "app/scene.h"
+#include "app/window_procedure.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
 #include "support/player_fixture.h"

@@ -1,10 +1,14 @@
 // The keys: songs, volume, packages and quit, through the window procedure as the window layer
-// delivers them, acting through the same operations as the pointer controls.
+// delivers them, acting through the player's commands as the pointer controls do; and the key list,
+// written once in the key table, as the help text and the documents give it.
 #include <gtest/gtest.h>
 
-#include "app/controls.h"
+#include <string>
+
+#include "app/command_line.h"
 #include "app/keys.h"
-#include "audio/module_playback.h"
+#include "app/player_commands.h"
+#include "app/window_procedure.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
 #include "support/captured_stderr.h"
@@ -183,6 +187,47 @@ TEST_F(Keys, ShowInStripScrollsTheLeast) {
     player.stripOffset = c.from;
     showInStrip(c.index);
     EXPECT_EQ(player.stripOffset, c.to) << c.from << " " << c.index;
+  }
+}
+
+// The key list is written once, in the table: the help text is made from it, and each document that
+// lists the keys must list exactly its rows, in its order and words.
+TEST_F(Keys, TheDocumentationListsTheTablesKeys) {
+  std::string markdown, manual = ".TP 20\n", label = "aria-label=\"ZUNK! Musicdisk, keys: ";
+  for (const KeyRow& row : keyRows()) {
+    markdown += std::string("| ") + row.keys + " | " + row.what + " |\n";
+    if (manual.size() > 7) manual += ".TP\n";
+    manual += std::string(".B ") + row.keys + "\n" + row.what + "\n";
+    if (label.back() != ' ') label += "; ";
+    label += row.keys;
+  }
+  label += "\"";
+  const std::string source = std::string(ZUNK_MEDIA_DIR) + "/../../";
+  const auto text = [&](const char* name) {
+    const std::vector<std::uint8_t> bytes = readFile(source + name);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const struct {
+    const char* file;
+    std::string block;
+  } documents[] = {{"README.md", "| Key | |\n| --- | --- |\n" + markdown},
+                   {"docs/WEB.md", "| Key | |\n| --- | --- |\n" + markdown},
+                   {"docs/man/zunk.1", ".SH KEYS\n" + manual + ".SH "},
+                   {"web/index.html", label}};
+  for (const auto& d : documents) EXPECT_NE(text(d.file).find(d.block), std::string::npos) << d.file << " lacks:\n" << d.block;
+
+  std::FILE* out = std::tmpfile();
+  char program[] = "zunk", help[] = "--help";
+  char* argv[] = {program, help, nullptr};
+  parseCommandLine(2, argv, out, out);
+  std::string shown(4096, '\0');
+  std::rewind(out);
+  shown.resize(std::fread(shown.data(), 1, shown.size(), out));
+  std::fclose(out);
+  for (const KeyRow& row : keyRows()) {
+    char line[160];
+    std::snprintf(line, sizeof line, "\n  %-18s  %s\n", row.keys, row.what);
+    EXPECT_NE(shown.find(line), std::string::npos) << "--help lacks" << line;
   }
 }
 

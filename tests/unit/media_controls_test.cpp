@@ -7,6 +7,7 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "platform/media_controls.h"
 #include "support/captured_stderr.h"
+#include "support/private_bus.h"
 
 namespace {
 
@@ -28,37 +30,15 @@ struct Command {
 std::vector<Command> commands;
 void record(MediaCommand command, double value) { commands.push_back({command, value}); }
 
-// A session bus for one test: dbus-daemon prints its address, and is stopped at the end.
+// A session bus for each test, stopped at its end.
 class MediaControls : public ::testing::Test {
  protected:
-  pid_t daemon = -1;
+  PrivateBus bus;
   sd_bus* client = nullptr;
   std::vector<std::string> signals;  // "member:first changed property or value"
 
   void SetUp() override {
-    if (access("/usr/bin/dbus-daemon", X_OK) != 0) GTEST_SKIP() << "no dbus-daemon (package dbus)";
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    daemon = fork();
-    if (daemon == 0) {
-      dup2(pipeEnds[1], 1);
-      close(pipeEnds[0]);
-      execl("/usr/bin/dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipeEnds[1]);
-    char address[512] = {};
-    std::size_t got = 0;
-    while (got < sizeof address - 1) {
-      const ssize_t n = read(pipeEnds[0], address + got, 1);
-      if (n <= 0 || address[got] == '\n') break;
-      ++got;
-    }
-    close(pipeEnds[0]);
-    address[got] = '\0';
-    ASSERT_GT(got, 0u) << "dbus-daemon printed no address";
-    setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+    if (!bus.start()) GTEST_SKIP() << bus.problem;
     commands.clear();
     ASSERT_TRUE(mediaControlsOpen(record));
     ASSERT_GE(sd_bus_open_user(&client), 0);
@@ -68,11 +48,7 @@ class MediaControls : public ::testing::Test {
   void TearDown() override {
     mediaControlsClose();
     if (client) sd_bus_flush_close_unref(client);
-    if (daemon > 0) {
-      kill(daemon, SIGTERM);
-      waitpid(daemon, nullptr, 0);
-    }
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    bus.stop();
   }
 
   static int onSignal(sd_bus_message* m, void* self, sd_bus_error*) {
@@ -238,7 +214,7 @@ MediaNowPlaying song(const char* title, std::int32_t package, std::int32_t songI
 TEST_F(MediaControls, ThePlayerNamesItselfAndWhatPlays) {
   EXPECT_EQ(getString("org.mpris.MediaPlayer2", "Identity"), "ZUNK!");
   EXPECT_EQ(getString("org.mpris.MediaPlayer2", "DesktopEntry"), "zunk");
-  EXPECT_FALSE(getBool(playerInterface, "CanPause"));
+  EXPECT_TRUE(getBool(playerInterface, "CanPause"));
   EXPECT_FALSE(getBool("org.mpris.MediaPlayer2", "CanRaise"));
   EXPECT_TRUE(getBool("org.mpris.MediaPlayer2", "CanQuit"));
   // Nothing open yet.
@@ -366,6 +342,37 @@ TEST_F(MediaControls, PositionIsTheTimeSinceTheSongStarted) {
   now.playing = false;
   mediaControlsUpdate(now);
   EXPECT_EQ(getPosition(), 0);
+}
+
+// Paused, the song's position holds; resumed, it goes on from there rather than from 0.
+TEST_F(MediaControls, APausedSongHoldsItsPosition) {
+  MediaNowPlaying now = song("a", 0, 0);
+  mediaControlsUpdate(now);
+  ASSERT_TRUE(signalled("PropertiesChanged:Metadata"));
+  usleep(50000);
+  now.playing = false;
+  now.paused = true;
+  signals.clear();
+  mediaControlsUpdate(now);
+  EXPECT_EQ(getString(playerInterface, "PlaybackStatus"), "Paused");
+  EXPECT_TRUE(signalled("PropertiesChanged:PlaybackStatus"));
+  EXPECT_FALSE(signalled("PropertiesChanged:Metadata"));
+  const std::int64_t held = getPosition();
+  EXPECT_GE(held, 50000);
+  usleep(50000);
+  EXPECT_EQ(getPosition(), held);
+  now.playing = true;
+  now.paused = false;
+  getString("org.mpris.MediaPlayer2", "Identity");
+  signals.clear();
+  const auto before = std::chrono::steady_clock::now();
+  mediaControlsUpdate(now);
+  const std::int64_t resumed = getPosition();
+  const auto since = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before);
+  EXPECT_GE(resumed, held);
+  EXPECT_LE(resumed, held + since.count()) << "only the time since it was resumed counts as played";
+  EXPECT_EQ(getString(playerInterface, "PlaybackStatus"), "Playing");
+  EXPECT_FALSE(signalled("Seeked:0")) << "a resumed song did not start again";
 }
 
 TEST_F(MediaControls, ASecondPlayerWouldTakeAnInstanceName) {

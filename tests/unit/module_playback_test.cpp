@@ -5,7 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/controls.h"
+#include "app/player_commands.h"
+#include "app/window_procedure.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "data/catalog.h"
@@ -90,12 +91,12 @@ TEST_F(ModulePlayback, WhatIsNotAModuleIsRefusedBeforeAnythingIsWritten) {
     if (c.sparseTo) std::filesystem::resize_file("junk.znk", static_cast<std::uintmax_t>(c.sparseTo));
     const std::int32_t length = static_cast<std::int32_t>(c.sparseTo ? c.sparseTo - 20 : static_cast<std::int64_t>(c.song.size()));
     captureStderr();
-    startModuleSong("junk.znk", 20, length);
+    const bool started = startModuleSong("junk.znk", 20, length);
     const std::string said = capturedStderr();
+    EXPECT_FALSE(started);
     EXPECT_EQ(said, "zunk: junk.znk: module at 20: not a module that can be played; nothing plays\n");
     EXPECT_FALSE(fileExists("temp.mod")) << "a copy was made";
     EXPECT_EQ(player.moduleActive, 0);
-    EXPECT_EQ(player.titleText, std::string("ZUNK! Musicdisk - "));
     stopModuleSong();
   }
   // A module after them plays as ever.
@@ -154,7 +155,7 @@ TEST_F(ModulePlayback, MissingPackageFileStartsNothing) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
   EXPECT_EQ(player.moduleActive, 0);
   EXPECT_FALSE(fileExists("temp.mod"));
-  applyVolume(10);  // goes to the stream branch, harmlessly
+  setVolume(10);  // reaches the stream branch, harmlessly
 }
 
 TEST_F(ModulePlayback, TitleCarriesTheModulesName) {

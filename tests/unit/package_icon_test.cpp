@@ -57,11 +57,9 @@ TEST(IconTexels, TheBoxIsTheSquare) {
 TEST(IconTexels, TheSquareStaysInItsBox) {
   const std::vector<std::uint32_t> indices = coordinateTexture();
   static FrameBuffer frame;
-  targetPixels = reinterpret_cast<std::uint8_t*>(frame.pixels);
-  targetPitch = frameRowBytes;
   for (const auto& centre : {std::pair<int, int>{22, 22}, {42, 22}, {378, 278}, {200, 150}}) {
     std::fill(std::begin(frame.pixels), std::end(frame.pixels), 0xFFFFFFFFu);
-    drawRotatedQuad(indices.data(), static_cast<float>(centre.first), static_cast<float>(centre.second), 22.0f, 0.0f, 0.0f,
+    drawRotatedQuad(frameTarget(frame.pixels), indices.data(), static_cast<float>(centre.first), static_cast<float>(centre.second), 22.0f, 0.0f, 0.0f,
                     0.0f, transparentColor);
     for (int y = 0; y < frameHeight; ++y)
       for (int x = 0; x < frameWidth; ++x) {
@@ -127,12 +125,10 @@ TEST(PackageIcon, SamePixelsAsThePictureReadWhole) {
     readPackagePicture(index);
     ASSERT_EQ(std::memcmp(read.picture.pixels.get(), index.picture.pixels.get(), 256 * 256 * 4), 0) << c.name;
 
-    targetPixels = reinterpret_cast<std::uint8_t*>(whole.pixels);
-    targetPitch = frameRowBytes;
     for (const auto& centre : {std::pair<int, int>{42, 22}, {357, 22}, {22, 22}, {378, 278}, {200, 150}}) {
       std::fill(std::begin(whole.pixels), std::end(whole.pixels), 0x00123456u);
       std::fill(std::begin(kept.pixels), std::end(kept.pixels), 0x00123456u);
-      drawRotatedQuad(read.picture.pixels.get(), static_cast<float>(centre.first), static_cast<float>(centre.second), 22.0f,
+      drawRotatedQuad(frameTarget(whole.pixels), read.picture.pixels.get(), static_cast<float>(centre.first), static_cast<float>(centre.second), 22.0f,
                       0.0f, 0.0f, 0.0f, transparentColor);
       Sprite::blit(kept.pixels, index.icon.pixels.get(), centre.first - 22, centre.second - 22, 44, 44, transparentColor);
       ASSERT_EQ(std::memcmp(whole.pixels, kept.pixels, frameBytes), 0) << c.name << " at " << centre.first << "," << centre.second;

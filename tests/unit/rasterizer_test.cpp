@@ -65,7 +65,7 @@ class RasterizerTest : public ::testing::Test {
   }
 
   void fill(const std::vector<FixedVertex>& vertices, std::int32_t dudx = 0, std::int32_t dvdx = 0) {
-    fillPolygon(vertices.data(), static_cast<int>(vertices.size()), texture.data(), dudx, dvdx, key);
+    fillPolygon(frame.target(), vertices.data(), static_cast<int>(vertices.size()), texture.data(), dudx, dvdx, key);
   }
 
   GuardedFrame frame{background};

@@ -116,7 +116,7 @@ TEST_P(RenderRandom, ThousandsOfPlacementsMatchTheStoredChecksum) {
     Placement drawn[quadsPerFrame];
     for (Placement& p : drawn) {
       p = randomPlacement(random);
-      drawRotatedQuad(texture.data(), p.x, p.y, p.radius, p.pivotX, p.pivotY, p.angle, key);
+      drawRotatedQuad(frame.target(), texture.data(), p.x, p.y, p.radius, p.pivotX, p.pivotY, p.angle, key);
     }
     if (!frame.guardIntact()) {
       ADD_FAILURE() << "frame " << f << " wrote outside the frame; dump: "
@@ -157,10 +157,8 @@ TEST(RenderDiagonal, TrianglesSharingTheDiagonalNeitherOverlapNorLeaveAGap) {
     second.clear(background);
     ClipVertex abc[3] = {a, b, c};
     ClipVertex cda[3] = {c, d, a};
-    first.target();
-    drawTexturedTriangle(abc, texture.data(), key);
-    second.target();
-    drawTexturedTriangle(cda, texture.data(), key);
+    drawTexturedTriangle(first.target(), abc, texture.data(), key);
+    drawTexturedTriangle(second.target(), cda, texture.data(), key);
     ASSERT_TRUE(first.guardIntact() && second.guardIntact()) << "square " << n;
 
     for (int row = 0; row < frameHeight; ++row) {

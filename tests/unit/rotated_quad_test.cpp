@@ -46,7 +46,7 @@ class RotatedQuadTest : public ::testing::Test {
   }
 
   void draw(float x, float y, float radius, float pivotX, float pivotY, float angle) {
-    drawRotatedQuad(texture.data(), x, y, radius, pivotX, pivotY, angle, key);
+    drawRotatedQuad(frame.target(), texture.data(), x, y, radius, pivotX, pivotY, angle, key);
   }
 
   int drawnCount() const {
@@ -148,7 +148,7 @@ TEST_F(RotatedQuadTest, SquareReachingTheFarEdgesEndsAtColumn399AndRow299) {
 TEST_F(RotatedQuadTest, CounterClockwiseTriangleIsNotRejectedButDrawsNothing) {
   ClipVertex vertices[3] = {{10, 10, 0, 0, 0}, {20, 20, 255, 255, 0}, {20, 10, 255, 0, 0}};
   polygonFill.count = 0;
-  drawTexturedTriangle(vertices, texture.data(), key);
+  drawTexturedTriangle(frame.target(), vertices, texture.data(), key);
   EXPECT_EQ(polygonFill.count, 3) << "the triangle reached the rasterizer";
   EXPECT_EQ(drawnCount(), 0);
 }
@@ -255,7 +255,7 @@ TEST(ClipPolygon, TriangleAcrossTheLeftEdgeKeepsItsOrder) {
 // pixel, 68451041280 in 16.16, of which the low 32 bits are kept.
 TEST_F(RotatedQuadTest, GradientBeyond32BitsKeepsItsLowBitsAndReadsOnlyThePicture) {
   ClipVertex sliver[3] = {{10, 10, 0, 0, 0}, {10 + 1.0f / 4096, 10, 255, 0, 0}, {10, 20, 0, 255, 0}};
-  drawTexturedTriangle(sliver, texture.data(), key);
+  drawTexturedTriangle(frame.target(), sliver, texture.data(), key);
   EXPECT_EQ(polygonFill.dudx, -268435456);
   EXPECT_EQ(drawnBox(), (Box{10, 10, 11, 20}));
   for (int y = 10; y < 20; ++y) EXPECT_LT(frame.at(10, y), 65536u) << y;
@@ -270,7 +270,7 @@ TEST_F(RotatedQuadTest, GradientsBeyond64BitsAreReducedSafely) {
   const Case cases[] = {{1.7e-13f, 1003388928}, {3e-9f, 253383952}, {1e-6f, -37706544}, {1e-20f, 0}};
   for (const Case& c : cases) {
     ClipVertex sliver[3] = {{0, 0, 0, 0, 0}, {c.width, 0, 255, 0, 0}, {0, 1, 0, 0, 0}};
-    drawTexturedTriangle(sliver, texture.data(), key);
+    drawTexturedTriangle(frame.target(), sliver, texture.data(), key);
     EXPECT_EQ(polygonFill.dudx, c.dudx) << c.width;
   }
   EXPECT_EQ(drawnCount(), 0);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/controls.h"
 #include "app/scene.h"
+#include "app/window_procedure.h"
 #include "data/skin.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/controls.h"
 #include "app/shell.h"
+#include "app/window_procedure.h"
 #include "platform/sound_control.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"

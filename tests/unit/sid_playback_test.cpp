@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/controls.h"
+#include "app/window_procedure.h"
 #include "audio/module_playback.h"
 #include "audio/sid_playback.h"
 #include "audio/sid_tune_check.h"
@@ -56,8 +56,6 @@ class SidPlayback : public ::testing::Test {
 TEST_F(SidPlayback, PlaysTheTunesStartSong) {
   startTune(toneTune({440.0, 880.0, 220.0}, 2));
   EXPECT_EQ(player.sidActive, 1);
-  EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - SID");
-  EXPECT_STREQ(player.titleText, "ZUNK! Musicdisk - SID");
   MIDASsetStreamVolume(player.streamHandle, 64);
   const std::vector<std::int16_t> sound = pumpAndListen(4);
   EXPECT_GT(rms(sound), 1000.0);
@@ -153,7 +151,6 @@ TEST_F(SidPlayback, MalformedTunesPlaySilence) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
     EXPECT_EQ(player.sidActive, 1) << c.name;
     EXPECT_NE(player.streamHandle, 0u) << c.name;
-    EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - SID") << c.name;
     MIDASsetStreamVolume(player.streamHandle, 64);
     pumpSidStream();
     EXPECT_EQ(rms(renderFrames(8192)), 0.0) << c.name;
@@ -244,7 +241,6 @@ TEST_F(SidPlayback, CodeThatNeverReturnsIsBrokenOff) {
     EXPECT_NE(said.find("never returns"), std::string::npos) << c.name << ": " << said;
     pumpSidStream();
     EXPECT_EQ(rms(renderFrames(8192)), 0.0) << c.name;
-    EXPECT_EQ(scriptedTitle(), "ZUNK! Musicdisk - SID") << c.name;
     stopSidSong();
 
     startTune(toneTune({440.0}, 1));

@@ -1,4 +1,4 @@
-// The skin file: seven bare pictures at fixed offsets, and the player's initial values.
+// The skin file: seven bare pictures at fixed offsets, placed where the player draws them.
 #include <gtest/gtest.h>
 
 #include "data/skin.h"
@@ -32,9 +32,8 @@ TEST_F(Skin, SevenColoursLandInSevenPictures) {
   expectFilled(player.leftArrowOn, c.leftArrowOn, "leftArrowOn");
 }
 
-TEST_F(Skin, PlacesTheSpritesAndSetsTheInitialState) {
+TEST_F(Skin, PlacesTheSprites) {
   writeFile("system.dat", makeSkin());
-  player.draggedSlot = 5;
   loadSkin();
   const Sprite& arm = player.armSprite;
   EXPECT_EQ(arm.mode, Rotated);
@@ -62,12 +61,32 @@ TEST_F(Skin, PlacesTheSpritesAndSetsTheInitialState) {
   EXPECT_EQ(player.turntableX, 116.0f);
   EXPECT_EQ(player.turntableY, 172.0f);
   EXPECT_EQ(player.turntableRadius, 115.0f);
+}
+
+// The player starts with the knob's volume at the top, no icon dragged, the strip at its start and
+// nothing playing; loading a skin loads pictures and leaves what plays and the controls alone.
+TEST_F(Skin, LoadsOnlyTheSkin) {
   EXPECT_EQ(player.volume, 64);
   EXPECT_EQ(player.draggedSlot, -1);
   EXPECT_EQ(player.stripOffset, 0);
   EXPECT_EQ(player.pointerMode, Idle);
-  EXPECT_EQ(targetPixels, reinterpret_cast<std::uint8_t*>(player.frameBuffer.pixels));
-  EXPECT_EQ(targetPitch, 1600);
+  EXPECT_EQ(player.sidActive, 0);
+  EXPECT_EQ(player.moduleActive, 0);
+  writeFile("system.dat", makeSkin());
+  player.volume = 10;
+  player.draggedSlot = 5;
+  player.stripOffset = 3;
+  player.pointerMode = ArmDrag;
+  player.sidActive = 1;
+  player.moduleActive = 1;
+  loadSkin();
+  EXPECT_EQ(player.volume, 10);
+  EXPECT_EQ(player.draggedSlot, 5);
+  EXPECT_EQ(player.stripOffset, 3);
+  EXPECT_EQ(player.pointerMode, ArmDrag);
+  EXPECT_EQ(player.sidActive, 1);
+  EXPECT_EQ(player.moduleActive, 1);
+  player.sidActive = player.moduleActive = 0;
 }
 
 // Red in a sprite lets the frame show; the same value in the background is drawn as red; a fourth

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "app/controls.h"
+#include "app/window_procedure.h"
 #include "app/shell.h"
 #include "audio/module_playback.h"
 #include "data/catalog.h"

@@ -1,9 +1,9 @@
 // The keys work the page as they work the desktop player, once the canvas has the page's focus
 // (it takes it when the player starts and when it is clicked): Right and Left change the song (the
 // title and the tonearm), Up and Down move the knob by 4 of 64 (its picture at the places the volume
-// gives it) and the volume, Page Down and Up the package, Home the first song; q and Ctrl+Q end the
-// player through its shutdown, and the page says so. Keys typed into another field stay there, and
-// the arrow and Page keys scroll the page everywhere but on the canvas.
+// gives it) and the volume, Page Down and Up the package, Home the first song, Space pauses and plays
+// on; q and Ctrl+Q end the player through its shutdown, and the page says so. Keys typed into another field stay there, and
+// Space, the arrow and Page keys scroll the page everywhere but on the canvas.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -139,6 +139,21 @@ test('Up and Down move the knob by 4 of 64 and change the volume', async () => {
   const peak = (samples) => samples.reduce((m, s) => Math.max(m, Math.abs(s)), 0);
   const loud = await heardAfterKey(page);
   assert.ok(peak(loud) > 4 * peak(quiet), `the peak at volume 64 is ${peak(loud)}, at volume 4 ${peak(quiet)}`);
+  assert.deepEqual(page.errors, []);
+});
+
+test('Space pauses and plays on, and does not scroll the page', async () => {
+  // Small enough that the page scrolls.
+  const page = await browser.page('?sound=default', { width: 440, height: 300 });
+  await firstFrame(page);
+  assert.ok((await heardAfterKey(page)).some((s) => s !== 0), 'silence before the pause');
+  await page.evaluate(() => scrollTo(0, 0));
+  await page.keyboard.press(' ');
+  const paused = await heardAfterKey(page);
+  assert.ok(paused.length > 0 && paused.every((s) => s === 0), 'sound while paused');
+  await page.keyboard.press(' ');
+  assert.ok((await heardAfterKey(page)).some((s) => s !== 0), 'silence after Space again');
+  assert.equal(await page.evaluate(() => scrollY), 0, 'Space scrolled the page');
   assert.deepEqual(page.errors, []);
 });
 

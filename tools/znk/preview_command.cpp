@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/shell.h"
-#include "audio/module_playback.h"
+#include "app/player_commands.h"
 #include "audio/sid_playback.h"
 #include "commands.h"
 #include "data/skin.h"

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-#include "audio/module_playback.h"
+#include "app/player_commands.h"
 #include "audio/sid_playback.h"
 #include "commands.h"
 #include "file_io.h"

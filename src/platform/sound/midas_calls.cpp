@@ -232,6 +232,18 @@ bool MIDASsetMusicVolume(MIDASmodulePlayHandle playHandle, unsigned volume) {
   return true;
 }
 
+bool MIDASpauseModule(MIDASmodulePlayHandle playHandle) {
+  if (!playing(playHandle)) return false;
+  mixerPauseMusic(true);
+  return true;
+}
+
+bool MIDASresumeModule(MIDASmodulePlayHandle playHandle) {
+  if (!playing(playHandle)) return false;
+  mixerPauseMusic(false);
+  return true;
+}
+
 bool MIDASstopModule(MIDASmodulePlayHandle playHandle) {
   if (!playing(playHandle)) return false;
   stopPlaying();
@@ -286,6 +298,20 @@ bool MIDASsetStreamVolume(MIDASstreamHandle stream, unsigned volume) {
   const int slot = soundStreamSlot(stream);
   if (slot < 0) return false;
   mixerSetStreamVolume(slot, static_cast<int>(std::min(volume, 64u)));
+  return true;
+}
+
+bool MIDASpauseStream(MIDASstreamHandle stream) {
+  const int slot = soundStreamSlot(stream);
+  if (slot < 0) return false;
+  mixerPauseStream(slot, true);
+  return true;
+}
+
+bool MIDASresumeStream(MIDASstreamHandle stream) {
+  const int slot = soundStreamSlot(stream);
+  if (slot < 0) return false;
+  mixerPauseStream(slot, false);
   return true;
 }
 

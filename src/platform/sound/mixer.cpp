@@ -26,12 +26,14 @@ ModulePosition unpackPosition(std::uint64_t packed) {
 
 struct MusicVoice {
   std::atomic<ModuleData*> module{nullptr};
+  std::atomic<bool> paused{false};  // not rendered: it keeps its place, and the mixer puts out silence for it
   std::atomic<int> volume{mixerFullVolume};
   std::atomic<std::uint64_t> position{0};
 };
 
 struct StreamSlot {
   std::atomic<bool> playing{false};
+  std::atomic<bool> paused{false};  // not read: its samples wait in the ring
   std::atomic<int> volume{mixerFullVolume};
   std::uint32_t step = unitStep;  // written only while the slot is closed and the mixer quiet
   // The mixer's own, reset while the slot is closed.
@@ -62,9 +64,12 @@ std::int64_t steadyNanoseconds() {
       .count();
 }
 
+// The module to render now: none while it is paused.
+ModuleData* audibleModule() { return music.paused.load(std::memory_order_relaxed) ? nullptr : music.module.load(); }
+
 // Starts the chunk's sum: the module's frames at its volume, or silence.
 void startWithMusic(int frames, int rate) {
-  ModuleData* module = music.module.load();
+  ModuleData* module = audibleModule();
   int rendered = 0;
   if (module) {
     rendered = moduleRender(module, rate, frames, moduleScratch);
@@ -77,7 +82,7 @@ void startWithMusic(int frames, int rate) {
 
 // Without a stream the module's frames are the output: no sum and no clipping to do.
 void musicOnly(std::int16_t* out, int frames, int rate) {
-  ModuleData* module = music.module.load();
+  ModuleData* module = audibleModule();
   int rendered = 0;
   if (module) {
     rendered = moduleRender(module, rate, frames, out);
@@ -111,7 +116,7 @@ bool resampleStream(StreamSlot& stream, int frames) {
 }
 
 void addStream(StreamSlot& stream, int frames) {
-  if (!stream.playing.load()) return;
+  if (!stream.playing.load() || stream.paused.load(std::memory_order_relaxed)) return;
   bool complete;
   if (stream.step == unitStep) {
     const auto got = static_cast<int>(ringRead(stream.ring, streamScratch, static_cast<std::uint32_t>(frames)));
@@ -191,12 +196,15 @@ void mixerPlayModule(ModuleData* module) {
   mixerStopModule();
   music.volume.store(mixerFullVolume, std::memory_order_relaxed);
   music.position.store(0, std::memory_order_relaxed);
+  music.paused.store(false, std::memory_order_relaxed);
   music.module.store(module);
 }
 
 void mixerStopModule() {
   if (music.module.exchange(nullptr)) mixerWaitQuiet();
 }
+
+void mixerPauseMusic(bool paused) { music.paused.store(paused, std::memory_order_relaxed); }
 
 void mixerSetMusicVolume(int volume) {
   music.volume.store(std::clamp(volume, 0, mixerFullVolume), std::memory_order_relaxed);
@@ -214,6 +222,7 @@ void mixerOpenStream(int slot, std::uint32_t sampleRate, std::uint32_t capacityS
   stream.previous = stream.next = 0;
   stream.dry = false;
   stream.volume.store(mixerFullVolume, std::memory_order_relaxed);
+  stream.paused.store(false, std::memory_order_relaxed);
   stream.playing.store(true);
 }
 
@@ -228,6 +237,8 @@ std::uint32_t mixerFeedStream(int slot, const std::uint8_t* bytes, std::uint32_t
 std::uint32_t mixerStreamBuffered(int slot) { return ringBuffered(streams[slot].ring); }
 
 std::uint32_t mixerStreamCapacity(int slot) { return streams[slot].ring.capacity; }
+
+void mixerPauseStream(int slot, bool paused) { streams[slot].paused.store(paused, std::memory_order_relaxed); }
 
 void mixerSetStreamVolume(int slot, int volume) {
   streams[slot].volume.store(std::clamp(volume, 0, mixerFullVolume), std::memory_order_relaxed);

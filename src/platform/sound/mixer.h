@@ -5,9 +5,9 @@
 //
 //   mixerReset(rate);                     // before any driver runs: silence, no streams, rate set
 //   mixerRender(frames, count);           // the driver's thread
-//   mixerPlayModule(m); mixerSetMusicVolume(v); mixerMusicPosition(); mixerStopModule();
+//   mixerPlayModule(m); mixerSetMusicVolume(v); mixerPauseMusic(p); mixerMusicPosition(); mixerStopModule();
 //   mixerOpenStream(slot, rate, capacity); mixerFeedStream(slot, bytes, n);
-//   mixerStreamBuffered(slot); mixerSetStreamVolume(slot, v); mixerCloseStream(slot);
+//   mixerStreamBuffered(slot); mixerSetStreamVolume(slot, v); mixerPauseStream(slot, p); mixerCloseStream(slot);
 //   mixerCounters(); mixerArmFirstSoundProbe(); mixerFirstSoundNanoseconds();
 //
 // How the two threads share without a lock: the program's thread publishes a module or a stream
@@ -39,6 +39,9 @@ void mixerWaitQuiet();
 void mixerPlayModule(ModuleData* module);
 void mixerStopModule();
 void mixerSetMusicVolume(int volume);
+// A paused module is not rendered, so it holds its place to the sample; the next render after it is
+// resumed goes on from there. Playing a module resumes it.
+void mixerPauseMusic(bool paused);
 ModulePosition mixerMusicPosition();
 
 void mixerOpenStream(int slot, std::uint32_t sampleRate, std::uint32_t capacitySamples);
@@ -47,6 +50,8 @@ std::uint32_t mixerFeedStream(int slot, const std::uint8_t* bytes, std::uint32_t
 std::uint32_t mixerStreamBuffered(int slot);
 std::uint32_t mixerStreamCapacity(int slot);
 void mixerSetStreamVolume(int slot, int volume);
+// A paused stream is not read (nor counted as running dry): what was fed waits in its ring.
+void mixerPauseStream(int slot, bool paused);
 
 MixerCounters mixerCounters();
 void mixerCountDeviceUnderrun();

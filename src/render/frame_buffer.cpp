@@ -1,4 +1,0 @@
-#include "render/frame_buffer.h"
-
-std::uint8_t* targetPixels = nullptr;
-std::int32_t targetPitch = 0;
