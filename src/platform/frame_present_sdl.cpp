@@ -3,6 +3,7 @@
 #include "platform/frame_changes.h"
 #include "platform/frame_present_x11.h"
 #include "platform/frame_scale.h"
+#include "platform/wayland_frames.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ bool presentWithRenderer(SDL_Window* window, const std::uint32_t* frame, std::in
     SDL_RenderClear(renderer);
   }
   if (SDL_RenderCopy(renderer, texture, nullptr, &target) != 0) return false;
+  waylandFramesAsk(window);
   SDL_RenderPresent(renderer);
   return true;
 }

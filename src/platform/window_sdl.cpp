@@ -29,6 +29,8 @@
 #include "platform/session_bus_probe.h"
 #include "platform/window.h"
 #include "platform/x11_resources.h"
+#include "platform/wayland_frames.h"
+#include "platform/x11_wait.h"
 
 struct WindowRecord {
   SDL_Window* sdlWindow = nullptr;
@@ -37,6 +39,7 @@ struct WindowRecord {
   bool minimized = false;
   bool active = false;  // WM_ACTIVATE is sent on changes only, as the window system does
   bool showPending = false;  // windowShow has activated it; it appears with the first frame
+  bool hidden = false;       // a compositor that answers no frame callback: minimised, as told
   std::uint32_t firstPeekTick = 0;
   bool peekedWhilePending = false;
 };
@@ -52,6 +55,7 @@ bool scaleDecided = false;
 // Pixels per SDL point: the compositor's output scale on Wayland, 1 on X11.
 std::int32_t pixelsPerPoint = 1;
 bool onX11 = false;
+std::uint32_t lastPumpTick = 0;
 
 bool driverIs(const char* name) {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -220,8 +224,25 @@ bool showNow(WindowRecord* window, const std::uint32_t* frame, std::int32_t left
   return shown;
 }
 
+// A Wayland compositor that stops answering frame callbacks hides the window: the program hears
+// of it as of minimising (it draws nothing and scrolls the title), and of the answer as of a
+// restore.
+void followCompositor() {
+  if (!theWindow.sdlWindow || theWindow.minimized == waylandFramesHidden(SDL_GetTicks()) ||
+      (!theWindow.hidden && theWindow.minimized))
+    return;
+  WindowMessage m;
+  m.window = &theWindow;
+  m.message = WM_ACTIVATE;
+  theWindow.hidden = theWindow.minimized = !theWindow.minimized;
+  theWindow.active = !theWindow.minimized;
+  m.wParam = activationParam(theWindow.active, theWindow.minimized);
+  posted.push_back(m);
+}
+
 void destroyWindow() {
   if (!theWindow.sdlWindow) return;
+  waylandFramesForget();
   framePresentRelease();
   SDL_DestroyWindow(theWindow.sdlWindow);
   theWindow.sdlWindow = nullptr;
@@ -389,6 +410,15 @@ bool windowPeekMessage(WindowMessage* message) {
       showNow(&theWindow, nullptr, 0, 0);
     }
   }
+  if (!onX11) followCompositor();
+  // SDL's pump reads the X connection several times even when it has nothing; a pass that finds
+  // nothing to read and nothing queued skips it, though not for long: the pump also delivers what
+  // SDL holds back by time (a focus change).
+  if (onX11 && posted.empty() && SDL_GetTicks() - lastPumpTick < 100 &&
+      SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0 &&
+      x11NothingToRead(theWindow.sdlWindow))
+    return false;
+  lastPumpTick = SDL_GetTicks();
   for (;;) {
     if (!posted.empty()) {
       *message = posted.front();
@@ -454,6 +484,8 @@ void stopWatching() {
   watch.stopPipe[0] = watch.stopPipe[1] = watch.descriptor = -1;
 }
 
+int watchedDescriptor() { return watch.thread.joinable() ? watch.descriptor : -1; }
+
 void armWatch() {
   if (!watch.thread.joinable()) return;
   {
@@ -476,6 +508,7 @@ void windowWakeWhenReadable(int descriptor) {
 }
 #else
 void windowWakeWhenReadable(int) {}
+int watchedDescriptor() { return -1; }
 void armWatch() {}
 #endif
 
@@ -487,6 +520,12 @@ bool windowWaitMessage(std::uint32_t milliseconds) {
   // A null event leaves what arrives in SDL's queue, for the next peek to translate in order. A
   // quit signal taken by another thread is seen when the wait ends, at most one wait later.
   const int timeout = milliseconds > 1000000u ? 1000000 : static_cast<int>(milliseconds);
+  // What SDL has queued already (a pushed event, a device's) ends the wait before any sleep.
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  if (onX11) {
+    const int woke = x11WaitReadable(theWindow.sdlWindow, watchedDescriptor(), timeout);
+    if (woke >= 0) return woke == 1;
+  }
   armWatch();
   return SDL_WaitEventTimeout(nullptr, timeout) == 1;
 }

@@ -3,7 +3,8 @@
 # Wayland driver, at output scales 1 and 2 with the scale left to the player (auto takes the
 # compositor's). On weston's screen the frame equals znk preview's on the still parts, each frame
 # pixel a whole S x S block; the module is heard; a drag of the pointer (which reaches weston's seat
-# through its X window) opens the SID package; q ends the player with status 0.
+# through its X window) opens the SID package; hidden on another workspace the player stops drawing
+# (the compositor stops answering its frame callbacks) and draws again when shown; q ends it.
 source "$(dirname "$0")/lib.sh"
 command -v weston >/dev/null || { echo "SKIP: weston is needed (package weston)"; exit 77; }
 folder=$(make_folder "$ZUNK_BUILD/fixture-disk")
@@ -26,8 +27,9 @@ start_weston() {
   xdotool mousemove "$((1024 * scale + 32))" "$((768 * scale + 32))"
   export XDG_RUNTIME_DIR="$WORK/runtime-$scale"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+  printf '[shell]\nnum-workspaces=2\n' >"$WORK/weston.ini"
   weston --backend=x11-backend.so --socket=zunk-wayland --width=1024 --height=768 --scale="$scale" --idle-time=0 \
-    --no-config >"$WORK/weston-$scale.log" 2>&1 &
+    --config="$WORK/weston.ini" >"$WORK/weston-$scale.log" 2>&1 &
   WESTON_PID=$!
   for _ in $(seq 300); do
     WESTON_WINDOW=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n 1 || true)
@@ -66,7 +68,8 @@ for scale in 1 2; do
   note "weston at output scale $scale"
   start_weston "$scale"
   use_disk_audio
-  (cd "$folder" && exec env SDL_VIDEODRIVER=wayland ZUNK_SOUND_SETUP=default "$ZUNK" >"$WORK/player.out" 2>"$WORK/player.err") &
+  (cd "$folder" && exec env SDL_VIDEODRIVER=wayland ZUNK_SOUND_SETUP=default ZUNK_LOOP_STATS=1 "$ZUNK" \
+     >"$WORK/player.out" 2>"$WORK/player.err") &
   PLAYER_PID=$!
   "$ZNK" preview --force "$folder" "$WORK/expected.png" >/dev/null
   "$ZNK" preview --force "$folder" "$WORK/expected-sid.png" --open 1 >/dev/null
@@ -115,12 +118,33 @@ for scale in 1 2; do
   expect_still_parts "$WORK/frame-sid.png" "$WORK/expected-sid.png" "scale $scale, the SID package open"
   expect_sound "scale $scale: the SID tune"
 
+  hidden=0
+  if [ "$scale" = 1 ]; then
+    note "on another workspace the player draws nothing; back on its own it draws again"
+    xdotool key super+Down
+    sleep 4
+    hidden=3  # at least: a callback unanswered for a second means hidden
+    xdotool key super+Up
+    for _ in $(seq 60); do
+      shot_frame back
+      [ "$(region_difference "$WORK/frame-back.png" "$WORK/expected-sid.png" 400x45+0+0)" = 0 ] && break
+      sleep 0.5
+    done
+    expect_still_parts "$WORK/frame-back.png" "$WORK/expected-sid.png" "scale $scale, shown again"
+  fi
+
   note "q ends the player"
   xdotool mousemove --window "$WESTON_WINDOW" $((x + 200 * scale)) $((y + 100 * scale))
   xdotool key q
   wait_exit
   [ "$EXIT_STATUS" = 0 ] || fail "scale $scale: exit status $EXIT_STATUS"
   [ ! -e "$folder/temp.mod" ] || fail "scale $scale: temp.mod left behind"
+  # At most a frame a refresh (60 Hz here) of the time it was shown: none for the seconds hidden.
+  stats=$(grep -oE '[0-9]+ frames \([0-9]+ skipped\) in [0-9.]+ s' "$WORK/player.err") || fail "no loop statistics"
+  read -r frames seconds < <(awk '{print $1, $6}' <<<"$stats")
+  note "scale $scale: $stats"
+  awk -v f="$frames" -v s="$seconds" -v h="$hidden" 'BEGIN { exit !(f <= 60 * (s - h) + 30) }' ||
+    fail "scale $scale: $frames frames in $seconds s, $hidden s of them hidden"
   stop_weston
   stop_display
 done
