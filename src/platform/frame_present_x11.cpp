@@ -19,7 +19,7 @@ struct Presenter {
   Window window = 0;
   Pixmap frame = 0;  // 400 x 300, what the window shows before enlargement
   Picture source = 0, target = 0;
-  GC gc = nullptr;
+  GC gc = nullptr, windowGc = nullptr;
   XImage* image = nullptr;  // the frame's shared-memory image, or a plain one without MIT-SHM
   XShmSegmentInfo segment{};
   bool shared = false;
@@ -94,6 +94,7 @@ bool x11PresenterOpen(SDL_Window* sdlWindow, std::int32_t scale) {
   }
   presenter.frame = XCreatePixmap(d, window, 400, 300, 24);
   presenter.gc = XCreateGC(d, presenter.frame, 0, nullptr);
+  presenter.windowGc = XCreateGC(d, window, 0, nullptr);
   presenter.source = XRenderCreatePicture(d, presenter.frame, frameFormat, 0, nullptr);
   presenter.target = XRenderCreatePicture(d, window, windowFormat, 0, nullptr);
   // Window pixel (x, y) shows frame pixel (x / N, y / N): the transform maps the window's pixel
@@ -115,6 +116,17 @@ bool x11PresenterShow(const std::uint32_t* frame, const FrameRect* rects, std::i
     const FrameRect& r = rects[i];
     for (std::int32_t y = r.top; y < r.top + r.height; ++y)
       std::memcpy(pixels + y * pitch + r.left * 4, frame + y * 400 + r.left, static_cast<std::size_t>(r.width) * 4);
+    if (n == 1) {
+      // Nothing to enlarge: straight into the window, one copy in the server instead of two.
+      if (presenter.shared)
+        XShmPutImage(presenter.display, presenter.window, presenter.windowGc, presenter.image, r.left, r.top,
+                     left + r.left, top + r.top, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height),
+                     False);
+      else
+        XPutImage(presenter.display, presenter.window, presenter.windowGc, presenter.image, r.left, r.top,
+                  left + r.left, top + r.top, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
+      continue;
+    }
     if (presenter.shared)
       XShmPutImage(presenter.display, presenter.frame, presenter.gc, presenter.image, r.left, r.top, r.left, r.top,
                    static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), False);
@@ -136,6 +148,7 @@ void x11PresenterClose() {
   XRenderFreePicture(d, presenter.target);
   XRenderFreePicture(d, presenter.source);
   XFreeGC(d, presenter.gc);
+  XFreeGC(d, presenter.windowGc);
   XFreePixmap(d, presenter.frame);
   if (presenter.shared) {
     XShmDetach(d, &presenter.segment);
