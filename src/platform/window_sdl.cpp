@@ -206,7 +206,8 @@ bool showNow(WindowRecord* window, const std::uint32_t* frame, std::int32_t left
   SDL_ShowWindow(window->sdlWindow);
   framePresentForget();
   const bool shown = frame && framePresent(window->sdlWindow, frame, left, top, scale);
-  if (onX11) {
+  // Wayland lets the compositor place windows; elsewhere the window goes where it was asked.
+  if (!driverIs("wayland")) {
     // X11 window managers place the frame, not the client area, at the requested point; once the
     // frame's borders are known, SDL moves the window so that the client area lands where asked.
     int borderTop = 0, borderLeft = 0, borderBottom = 0, borderRight = 0;
