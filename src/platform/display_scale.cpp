@@ -22,6 +22,10 @@ double numberFrom(const char* text) {
 }  // namespace
 
 std::int32_t displayScale(const DesktopHints& hints) {
+  if (hints.compositorScale >= 1) {
+    const std::int32_t fits = hints.screenHeight / 600 > 1 ? hints.screenHeight / 600 : 1;
+    return clampScale(static_cast<double>(hints.compositorScale) * fits);
+  }
   if (const double gdk = numberFrom(hints.gdkScale); gdk > 0.0) return clampScale(gdk);
   if (const double qt = numberFrom(hints.qtScaleFactor); qt > 0.0) return clampScale(qt);
   if (hints.xftDpi >= 144.0) return 2;

@@ -2,6 +2,7 @@
 // sd-bus is the maintained client of systemd's own tools; its object vtables serve properties and
 // signals without a main loop of its own, which suits a player that owns its loop.
 #include "platform/media_controls.h"
+#include "platform/session_bus_probe.h"
 
 #include <systemd/sd-bus.h>
 #include <time.h>
@@ -264,6 +265,8 @@ bool mediaControlsOpen(MediaCommandHandler handler) {
   if (bus) return true;
   commandHandler = handler;
   shown = Shown{};
+  // A bus found silent at start-up has been named on stderr once already; its calls would only wait.
+  if (sessionBusSilent()) return false;
   int r = sd_bus_open_user(&bus);
   if (r < 0) {
     bus = nullptr;

@@ -36,6 +36,8 @@
 //                          (windowExitProcess; the program's shutdown does not run).
 //   windowShow             a null or destroyed window: nothing. No window manager to report the
 //                          frame's borders: after about 300 ms the window is placed as asked.
+//                          The SDL backend maps the window with the first frame presented (or at
+//                          the loop's first wait when there is none), never black before it.
 //   windowSetIcon          a null window or no pixels: nothing. A backend without icons ignores it.
 //   windowClientRect       a null window: an empty rectangle.
 //   windowSetTitle         a null or destroyed window: nothing. Text that is not UTF-8 or holds
@@ -156,7 +158,8 @@ void windowPostQuitMessage(std::int32_t exitCode);
 
 // Shows the 400 x 300 frame (0x00RRGGBB, rows top-down, 1600 bytes a row) with its top-left pixel
 // at (left, top) of the client area, each pixel enlarged to the scale's N x N block; false when it
-// was not shown.
+// was not shown. A backend may send only what changed since the frame before: a frame equal to it
+// is shown (true) without any work.
 bool windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top);
 
 // Milliseconds since some fixed start, 32-bit, wrapping.

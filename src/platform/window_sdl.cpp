@@ -3,14 +3,17 @@
 // Contract notes (see window.h, which also says what each call does when it fails): the pointer is
 // never captured, so pointer events outside the client area (X11 delivers them during a press) are
 // dropped; focus, minimise and restore become WM_ACTIVATE; a close request (the close box, SIGTERM,
-// SIGINT, SIGHUP, SIGQUIT) destroys the window and delivers WM_DESTROY at once. At scale N the window is 400N x 300N, the frame is enlarged into
-// it, and pointer positions are divided by N.
+// SIGINT, SIGHUP, SIGQUIT) destroys the window and delivers WM_DESTROY at once. At scale N the
+// window is 400N x 300N pixels and pointer positions are divided by N; on a Wayland output of scale S
+// that is 400N/S x 300N/S of SDL's points with S pixels a point (platform/frame_present_sdl.h says
+// how the frame gets there). The window appears with its first frame, not black before it.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 #ifndef _WIN32
 #include <poll.h>
 #include <unistd.h>
@@ -21,19 +24,25 @@
 #endif
 
 #include "platform/display_scale.h"
-#include "platform/frame_scale.h"
+#include "platform/frame_present_sdl.h"
 #include "platform/quit_signals.h"
 #include "platform/utf8_text.h"
+#include "platform/session_bus_probe.h"
 #include "platform/window.h"
 #include "platform/x11_resources.h"
+#include "platform/wayland_frames.h"
+#include "platform/x11_wait.h"
 
 struct WindowRecord {
   SDL_Window* sdlWindow = nullptr;
-  SDL_Surface* surface = nullptr;
   WindowProcedure procedure = nullptr;
   ClientRect client;
   bool minimized = false;
   bool active = false;  // WM_ACTIVATE is sent on changes only, as the window system does
+  bool showPending = false;  // windowShow has activated it; it appears with the first frame
+  bool hidden = false;       // a compositor that answers no frame callback: minimised, as told
+  std::uint32_t firstPeekTick = 0;
+  bool peekedWhilePending = false;
 };
 
 namespace {
@@ -44,12 +53,57 @@ bool videoReady = false;
 std::int32_t requestedScale = 0;
 std::int32_t scale = 1;
 bool scaleDecided = false;
+// Pixels per SDL point: the compositor's output scale on Wayland, 1 on X11.
+std::int32_t pixelsPerPoint = 1;
+bool onX11 = false;
+std::uint32_t lastPumpTick = 0;
+
+bool driverIs(const char* name) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, name) == 0;
+}
+
+// The output scale a Wayland compositor gives the desktop: SDL reports the desktop in points and
+// lists the output's own mode, in pixels, beside it. 1 where it does not tell.
+std::int32_t compositorScale() {
+  SDL_DisplayMode desktop, native;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || SDL_GetDisplayMode(0, 0, &native) != 0 || desktop.w <= 0)
+    return 1;
+  const std::int32_t ratio = (native.w + desktop.w / 2) / desktop.w;
+  return ratio >= 1 && ratio <= displayScaleLargest ? ratio : 1;
+}
+
+#ifndef _WIN32
+// SDL's own D-Bus set-up in SDL_InitSubSystem waits for the session bus without a time limit. A bus
+// that takes connections and never answers is found out first, in a bounded time, and SDL then
+// meets an address it refuses at once; the media controls keep off it too (sessionBusSilent).
+void initVideoOffASilentBus() {
+  if (sessionBusAnswers(2000)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+  } else {
+    std::fprintf(stderr, "zunk: the session bus does not answer; the desktop's media controls do not see the player\n");
+    const std::string address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    const int status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    if (status == 0) return;
+  }
+  std::fprintf(stderr, "zunk: cannot open a window: %s\n", SDL_GetError());
+  windowExitProcess(0);
+}
+#else
+void initVideoOffASilentBus() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+  std::fprintf(stderr, "zunk: cannot open a window: %s\n", SDL_GetError());
+  windowExitProcess(0);
+}
+#endif
 
 void ensureVideo() {
   if (videoReady) return;
-  // The software surface must not go through OpenGL; the design never captures the pointer; the
-  // click that focuses the window is a click like any other.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The design never captures the pointer; the click that focuses the window is a click like any
+  // other; the paced loop never waits in a present.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -61,15 +115,20 @@ void ensureVideo() {
     std::fprintf(stderr, "zunk: needs a graphical display (DISPLAY is not set)\n");
     windowExitProcess(0);
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "zunk: cannot open a window: %s\n", SDL_GetError());
-    windowExitProcess(0);
-  }
+  initVideoOffASilentBus();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driverChosen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
     std::fprintf(stderr, "zunk: needs a graphical display (DISPLAY is not set or cannot be opened)\n");
     windowExitProcess(0);
   }
+  // Where the window system reads the window's pixels from memory the player writes (X11's shared
+  // image, Windows' DIB, SDL's in-memory drivers), enlarging the changed tiles into it is the cheapest
+  // way to the screen, and the surface must not go through OpenGL; elsewhere (Wayland) the renderer.
+  onX11 = driverIs("x11");
+  const bool ownSurface = onX11 || driverIs("windows") || driverIs("dummy") || driverIs("offscreen");
+  if (ownSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  framePresentUseRenderer(!ownSurface);
+  if (driverIs("wayland")) pixelsPerPoint = compositorScale();
   quitSignalsCatch();
   videoReady = true;
 }
@@ -79,18 +138,23 @@ std::intptr_t packPoint(int x, int y) {
                                     (static_cast<std::uint32_t>(x) & 0xFFFF));
 }
 
-bool insideClient(int x, int y) { return x >= 0 && y >= 0 && x < 400 * scale && y < 300 * scale; }
+// Pointer positions come in SDL's points.
+bool insideClient(int x, int y) {
+  return x >= 0 && y >= 0 && x * pixelsPerPoint < 400 * scale && y * pixelsPerPoint < 300 * scale;
+}
 
-// Screen pixels of the client area to frame pixels.
-std::intptr_t packFramePoint(int x, int y) { return packPoint(x / scale, y / scale); }
+// Points of the client area to frame pixels.
+std::intptr_t packFramePoint(int x, int y) {
+  return packPoint(x * pixelsPerPoint / scale, y * pixelsPerPoint / scale);
+}
 
 std::int32_t chooseScale() {
   SDL_DisplayMode mode;
   DesktopHints hints;
   hints.gdkScale = SDL_getenv("GDK_SCALE");
   hints.qtScaleFactor = SDL_getenv("QT_SCALE_FACTOR");
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && std::strcmp(driver, "x11") == 0) hints.xftDpi = x11XftDpi();
+  if (onX11) hints.xftDpi = x11XftDpi();
+  if (driverIs("wayland")) hints.compositorScale = pixelsPerPoint;
   hints.screenHeight = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : 300;
   return displayScale(hints);
 }
@@ -129,11 +193,62 @@ std::uintptr_t activationParam(bool active, bool minimized) {
   return (active ? 1u : 0u) | (static_cast<std::uintptr_t>(minimized ? 1 : 0) << 16);
 }
 
+// The window's pixels per point, as SDL reports them once the window exists.
+void measurePixelsPerPoint() {
+  if (!theWindow.sdlWindow) return;
+  int points = 0, pixels = 0, h = 0;
+  SDL_GetWindowSize(theWindow.sdlWindow, &points, &h);
+  SDL_GetWindowSizeInPixels(theWindow.sdlWindow, &pixels, &h);
+  if (points > 0 && pixels >= points) pixelsPerPoint = pixels / points;
+}
+
+// Maps the window, at the place asked for, with the frame in it when there is one.
+bool showNow(WindowRecord* window, const std::uint32_t* frame, std::int32_t left, std::int32_t top) {
+  window->showPending = false;
+  SDL_ShowWindow(window->sdlWindow);
+  framePresentForget();
+  const bool shown = frame && framePresent(window->sdlWindow, frame, left, top, scale);
+  // Wayland lets the compositor place windows; elsewhere the window goes where it was asked.
+  if (!driverIs("wayland")) {
+    // X11 window managers place the frame, not the client area, at the requested point; once the
+    // frame's borders are known, SDL moves the window so that the client area lands where asked.
+    int borderTop = 0, borderLeft = 0, borderBottom = 0, borderRight = 0;
+    // Without a window manager there are no borders: give up waiting after about 300 ms.
+    for (int tries = 0; tries < 60; ++tries) {
+      if (SDL_GetWindowBordersSize(window->sdlWindow, &borderTop, &borderLeft, &borderBottom, &borderRight) == 0 &&
+          (borderTop | borderLeft | borderBottom | borderRight) != 0)
+        break;
+      SDL_PumpEvents();
+      SDL_Delay(5);
+    }
+    SDL_SetWindowPosition(window->sdlWindow, window->client.left, window->client.top);
+  }
+  SDL_RaiseWindow(window->sdlWindow);
+  return shown;
+}
+
+// A Wayland compositor that stops answering frame callbacks hides the window: the program hears
+// of it as of minimising (it draws nothing and scrolls the title), and of the answer as of a
+// restore.
+void followCompositor() {
+  if (!theWindow.sdlWindow || theWindow.minimized == waylandFramesHidden(SDL_GetTicks()) ||
+      (!theWindow.hidden && theWindow.minimized))
+    return;
+  WindowMessage m;
+  m.window = &theWindow;
+  m.message = WM_ACTIVATE;
+  theWindow.hidden = theWindow.minimized = !theWindow.minimized;
+  theWindow.active = !theWindow.minimized;
+  m.wParam = activationParam(theWindow.active, theWindow.minimized);
+  posted.push_back(m);
+}
+
 void destroyWindow() {
   if (!theWindow.sdlWindow) return;
+  waylandFramesForget();
+  framePresentRelease();
   SDL_DestroyWindow(theWindow.sdlWindow);
   theWindow.sdlWindow = nullptr;
-  theWindow.surface = nullptr;
   if (theWindow.procedure) theWindow.procedure(&theWindow, WM_DESTROY, 0, 0);
 }
 
@@ -174,7 +289,10 @@ bool translate(const SDL_Event& event, WindowMessage* message) {
           return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
-          theWindow.surface = nullptr;  // fetched again at the next presentation
+          // The screen lost what it showed (or the window's pixels changed with its output's scale):
+          // the next frame goes whole.
+          measurePixelsPerPoint();
+          framePresentForget();
           return false;
         default:
           return false;
@@ -238,12 +356,19 @@ WindowHandle windowCreate(const ClientRect& client, const char* title, WindowPro
   windowScale();
   theWindow.procedure = procedure;
   theWindow.client = client;
-  theWindow.sdlWindow = SDL_CreateWindow(title, client.left, client.top, client.right - client.left,
-                                         client.bottom - client.top, SDL_WINDOW_HIDDEN);
+  const int width = client.right - client.left, height = client.bottom - client.top;
+  // Points, rounded up where the output's scale does not divide the pixels; SDL then sets the
+  // surface's buffer scale to the output's, so that each pixel of ours is one of the screen's.
+  const auto points = [](int pixels) { return (pixels + pixelsPerPoint - 1) / pixelsPerPoint; };
+  theWindow.sdlWindow = SDL_CreateWindow(title, client.left, client.top, points(width), points(height),
+                                         SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!theWindow.sdlWindow) {
     std::fprintf(stderr, "zunk: cannot create the window: %s\n", SDL_GetError());
     windowExitProcess(0);
   }
+  const std::int32_t expected = pixelsPerPoint;
+  measurePixelsPerPoint();
+  if (pixelsPerPoint != expected) SDL_SetWindowSize(theWindow.sdlWindow, points(width), points(height));
   return &theWindow;
 }
 
@@ -259,19 +384,10 @@ void windowSetIcon(WindowHandle window, const std::uint32_t* pixels, std::int32_
 
 void windowShow(WindowHandle window) {
   if (!window || !window->sdlWindow) return;
-  SDL_ShowWindow(window->sdlWindow);
-  // X11 window managers place the frame, not the client area, at the requested point; once the
-  // frame's borders are known, SDL moves the window so that the client area lands where asked.
-  int top = 0, left = 0, bottom = 0, right = 0;
-  // Without a window manager there are no borders: give up waiting after about 300 ms.
-  for (int tries = 0; tries < 60; ++tries) {
-    if (SDL_GetWindowBordersSize(window->sdlWindow, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0)
-      break;
-    SDL_PumpEvents();
-    SDL_Delay(5);
-  }
-  SDL_SetWindowPosition(window->sdlWindow, window->client.left, window->client.top);
-  SDL_RaiseWindow(window->sdlWindow);
+  // Start-up still loads the skin, reads the packages and sets up the sound after this: the window
+  // is mapped with the first frame (windowPresent), or when the loop waits without one to show.
+  window->showPending = true;
+  window->peekedWhilePending = false;
   window->active = true;
   if (window->procedure) window->procedure(window, WM_ACTIVATE, activationParam(true, false), 0);
 }
@@ -292,6 +408,24 @@ void windowSetTitle(WindowHandle window, const char* text) {
 bool windowPeekMessage(WindowMessage* message) {
   // A quit signal closes the window as SDL's quit event does; WM_DESTROY then queues WM_QUIT.
   if (quitSignalCaught()) destroyWindow();
+  // A loop that never waits and has nothing to draw (no package) still shows its window, soon.
+  if (theWindow.showPending && theWindow.sdlWindow) {
+    if (!theWindow.peekedWhilePending) {
+      theWindow.peekedWhilePending = true;
+      theWindow.firstPeekTick = SDL_GetTicks();
+    } else if (SDL_GetTicks() - theWindow.firstPeekTick > 250) {
+      showNow(&theWindow, nullptr, 0, 0);
+    }
+  }
+  if (!onX11) followCompositor();
+  // SDL's pump reads the X connection several times even when it has nothing; a pass that finds
+  // nothing to read and nothing queued skips it, though not for long: the pump also delivers what
+  // SDL holds back by time (a focus change).
+  if (onX11 && posted.empty() && SDL_GetTicks() - lastPumpTick < 100 &&
+      SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0 &&
+      x11NothingToRead(theWindow.sdlWindow))
+    return false;
+  lastPumpTick = SDL_GetTicks();
   for (;;) {
     if (!posted.empty()) {
       *message = posted.front();
@@ -357,6 +491,8 @@ void stopWatching() {
   watch.stopPipe[0] = watch.stopPipe[1] = watch.descriptor = -1;
 }
 
+int watchedDescriptor() { return watch.thread.joinable() ? watch.descriptor : -1; }
+
 void armWatch() {
   if (!watch.thread.joinable()) return;
   {
@@ -379,16 +515,24 @@ void windowWakeWhenReadable(int descriptor) {
 }
 #else
 void windowWakeWhenReadable(int) {}
+int watchedDescriptor() { return -1; }
 void armWatch() {}
 #endif
 
 bool windowWaitMessage(std::uint32_t milliseconds) {
   // Taking the signal clears it, so it is acted on here as in windowPeekMessage: the window closes.
   if (quitSignalCaught()) destroyWindow();
+  if (theWindow.showPending && theWindow.sdlWindow) showNow(&theWindow, nullptr, 0, 0);
   if (!posted.empty()) return true;
   // A null event leaves what arrives in SDL's queue, for the next peek to translate in order. A
   // quit signal taken by another thread is seen when the wait ends, at most one wait later.
   const int timeout = milliseconds > 1000000u ? 1000000 : static_cast<int>(milliseconds);
+  // What SDL has queued already (a pushed event, a device's) ends the wait before any sleep.
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  if (onX11) {
+    const int woke = x11WaitReadable(theWindow.sdlWindow, watchedDescriptor(), timeout);
+    if (woke >= 0) return woke == 1;
+  }
   armWatch();
   return SDL_WaitEventTimeout(nullptr, timeout) == 1;
 }
@@ -418,19 +562,8 @@ void windowPostQuitMessage(std::int32_t exitCode) {
 
 bool windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top) {
   if (!window || !window->sdlWindow) return false;
-  if (!window->surface) window->surface = SDL_GetWindowSurface(window->sdlWindow);
-  SDL_Surface* surface = window->surface;
-  if (!surface || surface->format->BytesPerPixel != 4) return false;
-  // Whole frame pixels that fit the surface; the surface is XRGB8888 like the frame, so at scale 1
-  // with a 1600-byte pitch the frame goes over in one copy.
-  const int rows = surface->h / scale - top < 300 ? surface->h / scale - top : 300;
-  const int columns = surface->w / scale - left < 400 ? surface->w / scale - left : 400;
-  if (rows <= 0 || columns <= 0) return false;
-  auto* destination = static_cast<std::uint8_t*>(surface->pixels) + top * scale * surface->pitch + left * scale * 4;
-  enlargeFrame(frame, columns, rows, scale, destination, surface->pitch);
-  if (SDL_UpdateWindowSurface(window->sdlWindow) == 0) return true;
-  window->surface = nullptr;  // fetched again for the next frame
-  return false;
+  if (window->showPending) return showNow(window, frame, left, top);
+  return framePresent(window->sdlWindow, frame, left, top, scale);
 }
 
 std::uint32_t windowTickCount() { return SDL_GetTicks(); }

@@ -195,4 +195,25 @@ wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS with a dead bus"
 [ "$(grep -c '^zunk:' "$WORK/player.err")" = 1 ] || fail "with a dead bus the player said: $(cat "$WORK/player.err")"
 note "it said: $(cat "$WORK/player.err")"
+
+note "with a bus that takes connections and never answers: one line, and the player plays"
+# A listening socket that nobody accepts or reads: its backlog takes the connection, as a stopped
+# dbus-daemon's does. Ended with the test.
+python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(64)
+open(sys.argv[1] + ".ready", "w").close(); time.sleep(600)' "$WORK/silent-bus" &
+silent_bus_pid=$!
+for _ in $(seq 100); do [ -e "$WORK/silent-bus.ready" ] && break; sleep 0.1; done
+[ -S "$WORK/silent-bus" ] || fail "no listening socket for the silent bus"
+DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/silent-bus start_player "$folder"
+id=$(wait_window zunk 60) || fail "no window with a silent bus"
+wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
+expect_sound "with a silent bus"
+close_window "$id"
+wait_exit
+kill "$silent_bus_pid" 2>/dev/null || true
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS with a silent bus"
+[ "$(grep -c '^zunk:' "$WORK/player.err")" = 1 ] && grep -q 'bus' "$WORK/player.err" ||
+  fail "with a silent bus the player said: $(cat "$WORK/player.err")"
+note "it said: $(cat "$WORK/player.err")"
 echo PASS

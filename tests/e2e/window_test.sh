@@ -52,6 +52,29 @@ start_player "$empty"
 wait_exit; status=$EXIT_STATUS
 [ "$status" = 0 ] || fail "exit status $status without packages"
 
+note "while the sound dialog waits the window is not on the screen: it comes with its first frame"
+(cd "$folder" && exec env -u ZUNK_SOUND_SETUP SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/dialog.raw" "$ZUNK" \
+   >"$WORK/player.out" 2>"$WORK/player.err") &
+PLAYER_PID=$!
+dialog=
+for _ in $(seq 600); do
+  # The box names itself in UTF-8 only, which xdotool's search does not read.
+  dialog=$(xwininfo -root -tree 2>/dev/null | awk '/"ZUNK! Sound Setup"/ {print $1; exit}' || true)
+  [ -n "$dialog" ] && break
+  kill -0 "$PLAYER_PID" 2>/dev/null || fail "the player ended without a dialog: $(cat "$WORK/player.err")"
+  sleep 0.1
+done
+[ -n "$dialog" ] || fail "no sound dialog"
+shown=$(xdotool search --onlyvisible --name '^Sound Setup In Progress' 2>/dev/null || true)
+[ -z "$shown" ] || fail "the player's window is on the screen, empty, while the dialog waits"
+for _ in $(seq 30); do
+  xdotool windowfocus "$dialog" 2>/dev/null || true
+  xdotool key Escape 2>/dev/null || true
+  for _ in $(seq 20); do kill -0 "$PLAYER_PID" 2>/dev/null || break 2; sleep 0.1; done
+done
+wait_exit; status=$EXIT_STATUS
+[ "$status" = 0 ] || fail "exit status $status after the dialog's Escape"
+
 note "without a display it says so and ends with status 0"
 (cd "$folder" && env -u DISPLAY ZUNK_SOUND_SETUP=nosound "$ZUNK" >"$WORK/nodisplay.out" 2>"$WORK/nodisplay.err") && status=0 || status=$?
 [ "$status" = 0 ] || fail "exit status $status without a display"

@@ -40,6 +40,29 @@ TEST(DisplayScale, TheDesktopsOwnScaleFirstThenHalfTheScreensHeight) {
   }
 }
 
+// Under a Wayland compositor its output scale decides, times what fits its desktop of points; the
+// X11 hints are not asked.
+TEST(DisplayScale, ACompositorsScaleTimesWhatFitsItsDesktop) {
+  const struct {
+    std::int32_t compositor, height;
+    const char* gdk;
+    double dpi;
+    std::int32_t scale;
+  } cases[] = {
+      {1, 768, nullptr, 0, 1},   {1, 1080, nullptr, 0, 1}, {1, 1440, nullptr, 0, 2}, {1, 2160, nullptr, 0, 3},
+      {2, 768, nullptr, 0, 2},   {2, 1080, nullptr, 0, 2}, {2, 1440, nullptr, 0, 4}, {3, 720, nullptr, 0, 3},
+      {2, 300, nullptr, 0, 2},   {4, 4320, nullptr, 0, 8}, {2, 768, "3", 192, 2},    {1, 768, "2", 192, 1},
+  };
+  for (const auto& c : cases) {
+    DesktopHints hints;
+    hints.compositorScale = c.compositor;
+    hints.screenHeight = c.height;
+    hints.gdkScale = c.gdk;
+    hints.xftDpi = c.dpi;
+    EXPECT_EQ(displayScale(hints), c.scale) << c.compositor << " " << c.height << " " << (c.gdk ? c.gdk : "-");
+  }
+}
+
 TEST(DisplayScale, XftDpiFromTheResourceString) {
   EXPECT_EQ(xftDpiFromResources(nullptr), 0.0);
   EXPECT_EQ(xftDpiFromResources(""), 0.0);
