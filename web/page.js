@@ -21,19 +21,41 @@ const ZunkPage = (() => {
   const context2d = canvas.getContext('2d', { alpha: false });
   const image = context2d.createImageData(frameWidth, frameHeight);
   const status = document.getElementById('status');
+  const problems = document.getElementById('problems');
+  const maxProblems = 20;
 
   // What the tests and a curious reader can look at.
   const state = {
     ready: false, running: false, exitStatus: null, disk: null, answer: null,
-    frames: 0, firstFrame: null, firstFrameMs: 0, titles: [], captured: null, error: null,
+    frames: 0, firstFrame: null, firstFrameMs: 0, titles: [], captured: null, error: null, problems: [],
   };
   let zunk = null;
   let audio = null;        // { context, node } once the output was chosen
   let diskCount = 0;
   let captureResolve = null;
 
+  // The status line says what the page is doing; each problem, the page's or the program's own
+  // (its stderr, as the desktop prints it), is a line below it. A disk that starts loading clears them.
   function say(text) { status.textContent = text; }
-  function fail(text) { state.error = text; say(text); }
+  function fail(text) {
+    state.error = text;
+    state.problems.push(text);
+    const line = document.createElement('li');
+    line.textContent = text;
+    problems.append(line);
+    while (problems.childElementCount > maxProblems) problems.firstElementChild.remove();
+    if (state.problems.length > maxProblems) state.problems.shift();
+  }
+  function withdraw(text) {
+    state.problems = state.problems.filter((t) => t !== text);
+    for (const line of Array.from(problems.children)) if (line.textContent === text) line.remove();
+    if (state.error === text) state.error = state.problems.length ? state.problems[state.problems.length - 1] : null;
+  }
+  function clearProblems() {
+    state.error = null;
+    state.problems = [];
+    problems.replaceChildren();
+  }
 
   // ---- What the program calls -------------------------------------------------------------------
   function setTitle(text) {
@@ -93,6 +115,11 @@ const ZunkPage = (() => {
     const resume = () => { if (context.state !== 'running') context.resume(); };
     document.addEventListener('pointerdown', resume, { capture: true });
     document.addEventListener('keydown', resume, { capture: true });
+    // An output that does not start soon after it was made stays silent: said until it runs.
+    const held = 'No sound comes out: the browser keeps this page\'s audio output suspended. ' +
+                 'A click on the page lets it play; if it does not, the browser or the system has no audio output for it.';
+    setTimeout(() => { if (context.state !== 'running') fail(held); }, 1500);
+    context.addEventListener('statechange', () => { if (context.state === 'running') withdraw(held); });
     return context.audioWorklet.addModule('zunk-audio.js').then(() => {
       audio.node = new AudioWorkletNode(context, 'zunk-output', { numberOfInputs: 0, outputChannelCount: [2] });
       audio.node.connect(context.destination);
@@ -205,19 +232,39 @@ const ZunkPage = (() => {
     return picked;
   }
 
+  // A fetch that says which URL failed and why. The browser tells a page nothing about a request
+  // that did not complete (refused, unknown host, or a reply from another origin without CORS
+  // headers), so the likely causes are named.
+  async function fetchFrom(url) {
+    let response;
+    try {
+      response = await fetch(url);
+    } catch (e) {
+      if (url.origin !== location.origin) {
+        throw new Error(url.href + ': could not be fetched. Its host did not answer, or its server does not send ' +
+                        'Access-Control-Allow-Origin (this page\'s origin ' + location.origin + ', or *), without which the ' +
+                        'browser keeps another site\'s files from this page.');
+      }
+      throw new Error(url.href + ': could not be fetched (the server did not answer).');
+    }
+    if (!response.ok) throw new Error(url.href + ': ' + response.status + ' ' + response.statusText);
+    return response;
+  }
+
   // A hosted disk: its folder's index.json (written by `znk web-index`) lists the files.
   async function fromUrl(base) {
     const folder = new URL(base.endsWith('/') ? base : base + '/', location.href);
-    const response = await fetch(new URL('index.json', folder));
-    if (!response.ok) throw new Error(folder + 'index.json: ' + response.status + ' ' + response.statusText);
-    const index = await response.json();
+    const indexUrl = new URL('index.json', folder);
+    const response = await fetchFrom(indexUrl);
+    let index;
+    try { index = await response.json(); } catch (e) { throw new Error(indexUrl.href + ': not a disk\'s index (' + e.message + ')'); }
     if (!index || !Array.isArray(index.files)) throw new Error(folder + 'index.json: no list of files');
     const list = index.files.filter((f) => f && typeof f.name === 'string').map((f) => ({
       name: f.name,
       read: async () => {
-        const r = await fetch(new URL(encodeURIComponent(f.name), folder));
-        if (!r.ok) throw new Error(f.name + ': ' + r.status + ' ' + r.statusText);
-        return r.arrayBuffer();
+        const url = new URL(encodeURIComponent(f.name), folder);
+        const r = await fetchFrom(url);
+        try { return await r.arrayBuffer(); } catch (e) { throw new Error(url.href + ': the download broke off (' + e.message + ')'); }
       },
     }));
     return filesOf(list, folder.href);
@@ -286,8 +333,9 @@ const ZunkPage = (() => {
     });
     addEventListener('pagehide', () => { if (state.running) zunk._zunkStop(); });
     addEventListener('resize', fitScale);
-    const report = (e) => fail(e.message || String(e));
+    const report = (e) => failed(e);
     document.getElementById('folder').addEventListener('change', (event) => {
+      clearProblems();
       fromPicker(event.target).then(([files, label]) => play(files, label)).catch(report);
     });
     document.addEventListener('dragover', (event) => {
@@ -298,26 +346,39 @@ const ZunkPage = (() => {
     document.addEventListener('drop', (event) => {
       event.preventDefault();
       document.body.classList.remove('dropping');
+      clearProblems();
       fromDrop(event.dataTransfer).then(([files, label]) => play(files, label)).catch(report);
     });
     fitScale();
   }
 
+  // A disk that could not be given: said, and with no player running no empty frame stays beside it.
+  function failed(e) {
+    fail(e.message || String(e));
+    if (!state.running) canvas.hidden = true;
+  }
+
   async function boot() {
     wire();
+    if (location.protocol === 'file:') {
+      canvas.hidden = true;
+      fail('This page was opened from a file: browsers run it only when a web server serves it. Serve its folder ' +
+           'over HTTP (scripts/web --serve, or any static web server) and open it from there.');
+      return;
+    }
     if (!self.crossOriginIsolated) {
       fail('This page needs the headers Cross-Origin-Opener-Policy: same-origin and ' +
            'Cross-Origin-Embedder-Policy: require-corp (see docs/WEB.md).');
       return;
     }
-    zunk = await createZunk({ print: (t) => console.log(t), printErr: (t) => console.warn(t) });
+    zunk = await createZunk({ print: (t) => console.log(t), printErr: (t) => { console.warn(t); fail(t); } });
     state.ready = true;
     const disk = params.get('disk') || 'disk/';
     say('Loading ' + disk + ' ...');
     await play(await fromUrl(disk), disk);
   }
 
-  boot().catch((e) => fail(e.message || String(e)));
+  boot().catch(failed);
   // The names in the working folder of the program, as it sees them.
   function zunkFiles() { return zunk.FS.readdir('.').filter((n) => n !== '.' && n !== '..'); }
 
