@@ -14,6 +14,7 @@ const ZunkPage = (() => {
   const frameWidth = 400, frameHeight = 300;
   const maxDiskBytes = 256 * 1024 * 1024;
   const maxDiskFiles = 1000;
+  const stripSlots = 8;    // the strip's places, the turntable's package's among them (player_state.h)
   const answers = { cancel: 0, nosound: 1, default: 2 };
 
   const params = new URLSearchParams(location.search);
@@ -27,7 +28,7 @@ const ZunkPage = (() => {
   // What the tests and a curious reader can look at.
   const state = {
     ready: false, running: false, exitStatus: null, disk: null, answer: null,
-    frames: 0, firstFrame: null, firstFrameMs: 0, titles: [], captured: null, error: null, problems: [],
+    frames: 0, firstFrame: null, firstFrameMs: 0, firstSoundMs: 0, readyMs: 0, arrived: [], holdFrames: false, titles: [], captured: null, error: null, problems: [],
   };
   let zunk = null;
   let audio = null;        // { context, node } once the output was chosen
@@ -65,6 +66,8 @@ const ZunkPage = (() => {
   }
 
   function present(rgba) {
+    // Until the packages the strip shows have arrived their icons would be blank: no frame yet.
+    if (state.holdFrames) return;
     image.data.set(zunk.HEAPU8.subarray(rgba, rgba + frameWidth * frameHeight * 4));
     context2d.putImageData(image, 0, 0);
     if (state.frames++ === 0) {
@@ -124,6 +127,7 @@ const ZunkPage = (() => {
       audio.node = new AudioWorkletNode(context, 'zunk-output', { numberOfInputs: 0, outputChannelCount: [2] });
       audio.node.connect(context.destination);
       audio.node.port.onmessage = (event) => {
+        if (event.data.heard) { state.firstSoundMs = performance.now(); return; }
         state.captured = event.data.captured;
         if (captureResolve) captureResolve(state.captured);
       };
@@ -139,8 +143,10 @@ const ZunkPage = (() => {
   }
 
   // The overlay is the set-up dialog: its answer, once given, stands for every disk of this page.
+  let asking = null;      // the overlay's answer while it is shown
   function soundAnswer() {
     if (state.answer !== null && state.answer !== answers.cancel) return Promise.resolve(state.answer);
+    if (asking) return asking;
     const asked = params.get('sound');
     if (asked in answers) {
       state.answer = answers[asked];
@@ -149,9 +155,10 @@ const ZunkPage = (() => {
     const dialog = document.getElementById('setup');
     dialog.hidden = false;
     document.title = 'Sound Setup In Progress...';
-    return new Promise((resolve) => {
+    asking = new Promise((resolve) => {
       const choose = (answer) => () => {
         dialog.hidden = true;
+        asking = null;
         state.answer = answer;
         if (answer === answers.default && !audio) openAudio().then(() => resolve(answer), (e) => {
           fail('The browser gives no audio output (' + e.message + '); playing without sound.');
@@ -164,6 +171,7 @@ const ZunkPage = (() => {
       document.getElementById('setup-cancel').onclick = choose(answers.cancel);
       document.getElementById('setup-output').focus();
     });
+    return asking;
   }
 
   // ---- Disks -----------------------------------------------------------------------------------
@@ -175,11 +183,25 @@ const ZunkPage = (() => {
     return /\.znk$/i.test(name) ? name : null;
   }
 
-  // files: [{ name, bytes: Uint8Array }]
-  function install(files) {
+  // The order of the player's directory search (byte order of the names' UTF-8): its first package
+  // is the one on the turntable when the player starts.
+  const utf8 = new TextEncoder();
+  function byteOrder(a, b) {
+    const x = utf8.encode(a), y = utf8.encode(b);
+    for (let i = 0; i < x.length && i < y.length; ++i) if (x[i] !== y[i]) return x[i] - y[i];
+    return x.length - y.length;
+  }
+
+  // Each file is held once: the file system takes the buffer it arrived in as the file's contents.
+  function writeFile(path, bytes) { zunk.FS.writeFile(path, bytes, { canOwn: true }); }
+
+  // files: [{ name, bytes: Uint8Array }]; later: names whose bytes come after the start (an empty
+  // file stands in for each until then: a package without songs, with a blank label).
+  function install(files, later) {
     const folder = '/disks/' + (++diskCount);
     zunk.FS.mkdirTree(folder);
-    for (const file of files) zunk.FS.writeFile(folder + '/' + file.name, file.bytes);
+    for (const file of files) writeFile(folder + '/' + file.name, file.bytes);
+    for (const name of later) writeFile(folder + '/' + name, new Uint8Array(0));
     return folder;
   }
 
@@ -191,17 +213,24 @@ const ZunkPage = (() => {
     zunk.FS.rmdir(folder);
   }
 
-  async function play(files, label) {
+  // `rest` (a hosted disk's): { names, fetch(each) } for the packages fetched after the start;
+  // `answered`: the set-up's answer when it was asked for already.
+  async function play(files, label, rest = null, answered = null) {
     if (files.length === 0) { fail(label + ': no system.dat or *.znk files in it'); return; }
     if (state.running) zunk._zunkStop();
+    if (loadingRest) loadingRest.abort();
+    loadingRest = null;
     zunk.FS.chdir('/');
     removeFolder(state.disk);
-    state.disk = install(files);
+    state.disk = install(files, rest ? rest.names : []);
     zunk.FS.chdir(state.disk);
     state.frames = 0;
     state.firstFrame = null;
+    state.firstSoundMs = 0;
+    state.arrived = [];
+    state.holdFrames = false;
     say(label);
-    const answer = await soundAnswer();
+    const answer = await (answered || soundAnswer());
     canvas.hidden = false;
     document.getElementById('ended').hidden = true;
     state.exitStatus = null;
@@ -209,11 +238,86 @@ const ZunkPage = (() => {
       state.running = true;
       zunk._zunkStart(answer);
       if (state.running) focusPlayer();
+      // A context made while the page was loading may wait for this to run.
+      if (state.running && audio && audio.context.state !== 'running') audio.context.resume();
     } catch (e) {
       // A cancelled set-up ends the program inside zunkStart (ExitStatus), as the desktop's exit.
       state.running = false;
       if (!(e && e.name === 'ExitStatus')) throw e;
     }
+    if (rest && state.running) fetchRest(rest, state.disk, label);
+    else state.holdFrames = false;
+  }
+
+  // The other packages of a hosted disk, one after the other, each handed to the player as it
+  // arrives (its label and songs read again). A disk that replaces this one stops the fetches.
+  let loadingRest = null;
+  async function fetchRest(rest, folder, label) {
+    const stop = new AbortController();
+    loadingRest = stop;
+    // The strip shows the packages after the first from the start (stripSlots - 1 of them): the
+    // frames wait for them, fetched or failed, while the first song already plays.
+    const inStrip = Math.min(rest.names.length, stripSlots - 1);
+    state.holdFrames = inStrip > 0;
+    showProgress();
+    for (const [at, name] of rest.names.entries()) {
+      let bytes = null;
+      try {
+        bytes = await rest.fetch(name, stop.signal);
+      } catch (e) {
+        if (stop.signal.aborted) return;
+        fail(e.message || String(e));
+      }
+      if (stop.signal.aborted || state.disk !== folder) return;
+      if (bytes) {
+        writeFile(folder + '/' + name, bytes);
+        if (state.running) zunk.ccall('zunkPackageArrived', null, ['string'], [name]);
+        state.arrived.push(name);
+      }
+      if (at + 1 === inStrip) state.holdFrames = false;
+    }
+    if (loadingRest === stop) loadingRest = null;
+    say(label);
+  }
+
+  // What arrives of each file is counted for the status line.
+  const loaded = { program: 0, disk: 0, diskTotal: 0, label: '' };
+  const kilobytes = (n) => Math.round(n / 1024).toLocaleString('en') + ' KB';
+  function showProgress() {
+    const disk = loaded.diskTotal ? `${loaded.label} (${kilobytes(loaded.disk)} of ${kilobytes(loaded.diskTotal)})` : loaded.label;
+    say(state.running ? `Playing; fetching the rest of ${disk}` :
+        `Loading the player (${kilobytes(loaded.program)}) and ${disk}`);
+  }
+
+  // A response's body, read as it comes into one buffer. `size` is what the body must be, or
+  // `limit` what it may be at most: a body that grows past it is cut off at once.
+  async function readBody(response, url, { size = -1, limit = size, count = () => {} }) {
+    const length = Number(response.headers.get('Content-Length'));
+    const encoded = response.headers.get('Content-Encoding');
+    const sizeWord = size >= 0 ? 'the ' + size + ' bytes index.json says it has' : 'the ' + limit + ' bytes it may have';
+    if (!encoded && length > limit) { response.body.cancel(); throw new Error(url.href + ': ' + length + ' bytes, more than ' + sizeWord); }
+    const reader = response.body.getReader();
+    const parts = size >= 0 ? null : [];
+    const bytes = size >= 0 ? new Uint8Array(size) : null;
+    let got = 0;
+    for (;;) {
+      let chunk;
+      try { chunk = await reader.read(); } catch (e) { throw new Error(url.href + ': the download broke off (' + e.message + ')'); }
+      if (chunk.done) break;
+      if (got + chunk.value.length > limit) {
+        reader.cancel();
+        throw new Error(url.href + ': more than ' + sizeWord + (size >= 0 ? ' (znk web-index writes the index again)' : ''));
+      }
+      if (bytes) bytes.set(chunk.value, got); else parts.push(chunk.value);
+      got += chunk.value.length;
+      count(chunk.value.length);
+    }
+    if (bytes && got !== size) throw new Error(url.href + ': ' + got + ' bytes where index.json says ' + size + ' (znk web-index writes the index again)');
+    if (bytes) return bytes;
+    const whole = new Uint8Array(got);
+    let at = 0;
+    for (const part of parts) { whole.set(part, at); at += part.length; }
+    return whole;
   }
 
   // Sizes are what arrives, not what a listing claims; the whole disk stays under maxDiskBytes.
@@ -235,11 +339,12 @@ const ZunkPage = (() => {
   // A fetch that says which URL failed and why. The browser tells a page nothing about a request
   // that did not complete (refused, unknown host, or a reply from another origin without CORS
   // headers), so the likely causes are named.
-  async function fetchFrom(url) {
+  async function fetchFrom(url, signal) {
     let response;
     try {
-      response = await fetch(url);
+      response = await fetch(url, { signal });
     } catch (e) {
+      if (signal && signal.aborted) throw e;
       if (url.origin !== location.origin) {
         throw new Error(url.href + ': could not be fetched. Its host did not answer, or its server does not send ' +
                         'Access-Control-Allow-Origin (this page\'s origin ' + location.origin + ', or *), without which the ' +
@@ -251,23 +356,42 @@ const ZunkPage = (() => {
     return response;
   }
 
-  // A hosted disk: its folder's index.json (written by `znk web-index`) lists the files.
+  // A hosted disk: its folder's index.json (written by `znk web-index`) lists the files and their
+  // sizes, which are checked against the limits before any file is fetched. The skin and the first
+  // package come first, together; the other packages after the player has started.
+  const maxIndexBytes = 1 << 20;
   async function fromUrl(base) {
     const folder = new URL(base.endsWith('/') ? base : base + '/', location.href);
     const indexUrl = new URL('index.json', folder);
-    const response = await fetchFrom(indexUrl);
+    const text = new TextDecoder().decode(await readBody(await fetchFrom(indexUrl), indexUrl, { limit: maxIndexBytes }));
     let index;
-    try { index = await response.json(); } catch (e) { throw new Error(indexUrl.href + ': not a disk\'s index (' + e.message + ')'); }
-    if (!index || !Array.isArray(index.files)) throw new Error(folder + 'index.json: no list of files');
-    const list = index.files.filter((f) => f && typeof f.name === 'string').map((f) => ({
-      name: f.name,
-      read: async () => {
-        const url = new URL(encodeURIComponent(f.name), folder);
-        const r = await fetchFrom(url);
-        try { return await r.arrayBuffer(); } catch (e) { throw new Error(url.href + ': the download broke off (' + e.message + ')'); }
-      },
-    }));
-    return filesOf(list, folder.href);
+    try { index = JSON.parse(text); } catch (e) { throw new Error(indexUrl.href + ': not a disk\'s index (' + e.message + ')'); }
+    if (!index || !Array.isArray(index.files)) throw new Error(indexUrl.href + ': no list of files');
+    const entries = [];
+    for (const f of index.files) {
+      const name = f && typeof f.name === 'string' ? diskName(f.name) : null;
+      if (!name || entries.some((e) => e.name.toLowerCase() === name.toLowerCase())) continue;
+      if (!Number.isSafeInteger(f.size) || f.size < 0) throw new Error(indexUrl.href + ': ' + f.name + ' has no size (znk web-index writes the index again)');
+      entries.push({ name, source: f.name, size: f.size });
+    }
+    const refused = (why) => new Error(indexUrl.href + ': ' + why + '; nothing was fetched');
+    if (entries.length > maxDiskFiles) throw refused(entries.length + ' files, more than the ' + maxDiskFiles + ' a disk may have');
+    const total = entries.reduce((sum, e) => sum + e.size, 0);
+    if (total > maxDiskBytes) throw refused((total / 1048576).toFixed(0) + ' MB, more than the ' + (maxDiskBytes >> 20) + ' MB a disk may have');
+
+    loaded.label = base;
+    loaded.disk = 0;
+    loaded.diskTotal = total;
+    const count = (n) => { loaded.disk += n; showProgress(); };
+    const get = async (entry, signal) => {
+      const url = new URL(encodeURIComponent(entry.source), folder);
+      return readBody(await fetchFrom(url, signal), url, { size: entry.size, count });
+    };
+    const packages = entries.filter((e) => e.name !== 'system.dat').sort((a, b) => byteOrder(a.name, b.name));
+    const first = entries.filter((e) => e.name === 'system.dat').concat(packages.slice(0, 1));
+    const files = await Promise.all(first.map(async (e) => ({ name: e.name, bytes: await get(e) })));
+    const later = new Map(packages.slice(1).map((e) => [e.name, e]));
+    return [files, { names: [...later.keys()], fetch: (name, signal) => get(later.get(name), signal) }];
   }
 
   function fromFileList(files) {
@@ -358,6 +482,27 @@ const ZunkPage = (() => {
     if (!state.running) canvas.hidden = true;
   }
 
+  // The program's wasm, compiled as it streams in, its bytes counted for the status line.
+  function instantiateWasm(imports, receive) {
+    const url = new URL('zunk.wasm', location.href);
+    fetchFrom(url).then((response) => {
+      const reader = response.body.getReader();
+      const counted = new ReadableStream({
+        async pull(controller) {
+          const chunk = await reader.read();
+          if (chunk.done) { controller.close(); return; }
+          loaded.program += chunk.value.length;
+          showProgress();
+          controller.enqueue(chunk.value);
+        },
+        cancel(why) { reader.cancel(why); },
+      });
+      const wasm = new Response(counted, { headers: { 'Content-Type': 'application/wasm' } });
+      return WebAssembly.instantiateStreaming(wasm, imports);
+    }).then((result) => receive(result.instance, result.module), failed);
+    return {};
+  }
+
   async function boot() {
     wire();
     if (location.protocol === 'file:') {
@@ -371,11 +516,23 @@ const ZunkPage = (() => {
            'Cross-Origin-Embedder-Policy: require-corp (see docs/WEB.md).');
       return;
     }
-    zunk = await createZunk({ print: (t) => console.log(t), printErr: (t) => { console.warn(t); fail(t); } });
-    state.ready = true;
+    // The program, the disk's first files and the set-up's answer are had at the same time.
     const disk = params.get('disk') || 'disk/';
-    say('Loading ' + disk + ' ...');
-    await play(await fromUrl(disk), disk);
+    loaded.label = disk;
+    showProgress();
+    const program = createZunk({
+      print: (t) => console.log(t), printErr: (t) => { console.warn(t); fail(t); }, instantiateWasm,
+    });
+    const files = fromUrl(disk);
+    files.catch(() => {});
+    // The overlay asks while the files come; a ?sound= answer opens the output when the player starts
+    // (a context made while the page loads may be held until a click).
+    const answered = params.get('sound') === null ? soundAnswer() : null;
+    zunk = await program;
+    state.ready = true;
+    state.readyMs = performance.now();
+    const [first, rest] = await files;
+    await play(first, disk, rest, answered);
   }
 
   boot().catch(failed);

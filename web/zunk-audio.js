@@ -13,6 +13,7 @@ class ZunkOutput extends AudioWorkletProcessor {
     this.frames = 0;
     this.capture = null;   // Int16Array being filled for the page, or null
     this.captured = 0;
+    this.heard = false;    // the first sound that played was told to the page
     this.port.onmessage = (event) => {
       const message = event.data;
       if (message.ring !== undefined) {
@@ -50,6 +51,7 @@ class ZunkOutput extends AudioWorkletProcessor {
         left[i] = l / 32768;
         right[i] = r / 32768;
         if (this.capture) { this.keep(l); if (this.capture) this.keep(r); }
+        if (!this.heard && (l | r) !== 0) { this.heard = true; this.port.postMessage({ heard: true }); }
       }
       Atomics.store(this.words, TAKEN, (taken + count) | 0);
       Atomics.notify(this.words, TAKEN, 1);
