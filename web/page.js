@@ -503,6 +503,25 @@ const ZunkPage = (() => {
     return {};
   }
 
+  // A host that sends no isolation headers: our service worker (isolation-worker.js) adds them to
+  // the site's responses, and the page loads once more under it. True when that reload is under way;
+  // a page still not isolated after it says what is missing.
+  const isolationReload = 'zunk-isolation-reload';
+  async function isolate() {
+    if (!('serviceWorker' in navigator) || !self.isSecureContext || sessionStorage.getItem(isolationReload)) return false;
+    try {
+      await navigator.serviceWorker.register('isolation-worker.js');
+      await navigator.serviceWorker.ready;
+    } catch (e) {
+      console.warn('isolation-worker.js: ' + (e.message || e));
+      return false;
+    }
+    say('Loading the page again with the headers its threads need ...');
+    sessionStorage.setItem(isolationReload, '1');
+    location.reload();
+    return true;
+  }
+
   async function boot() {
     wire();
     if (location.protocol === 'file:') {
@@ -511,6 +530,8 @@ const ZunkPage = (() => {
            'over HTTP (scripts/web --serve, or any static web server) and open it from there.');
       return;
     }
+    if (!self.crossOriginIsolated && await isolate()) return;
+    sessionStorage.removeItem(isolationReload);
     if (!self.crossOriginIsolated) {
       fail('This page needs the headers Cross-Origin-Opener-Policy: same-origin and ' +
            'Cross-Origin-Embedder-Policy: require-corp (see docs/WEB.md).');

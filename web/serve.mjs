@@ -5,7 +5,8 @@
 //
 //   node web/serve.mjs FOLDER [--port N]       (port 0: any free port; the URL is printed)
 //   import { serve } from './serve.mjs'; const server = await serve(folder, 0); server.url ...
-//   serve(folder, 0, { isolation: false, headers: { ... } })   a plain static host, plus any headers
+//   serve(folder, 0, { isolation: false, headers: { ... } })   a plain static host (no headers but the
+//                                                              type and length), plus any headers
 import { createServer } from 'node:http';
 import { createReadStream, promises as fs } from 'node:fs';
 import path from 'node:path';
@@ -37,7 +38,7 @@ async function encodedCopy(file, accepted) {
 export function serve(folder, port, { isolation = true, headers: extra = {} } = {}) {
   const root = path.resolve(folder);
   const server = createServer(async (request, response) => {
-    const headers = { ...(isolation ? isolationHeaders : {}), 'Cache-Control': 'no-cache', ...extra };
+    const headers = { ...(isolation ? { ...isolationHeaders, 'Cache-Control': 'no-cache' } : {}), ...extra };
     let file;
     try {
       const wanted = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);

@@ -5,6 +5,11 @@
 // by chromium's network emulation. Not a test: it asserts nothing.
 //
 //   node tests/web/first-song.mjs [RUNS] [--plain]   (--plain: served with no headers at all)
+//
+// With --plain the page loads twice (its service worker's reload): the first sound is then timed
+// from the first navigation by the clock of this script, and the frame's time is from the second.
+// Chromium's emulation throttles the page's own requests, not those of the service worker, so the
+// throttled figures with --plain are not the link's.
 import { openBrowser, site, waitFor } from './lib.mjs';
 
 const runs = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) || 3);
@@ -24,14 +29,17 @@ async function once(conditions) {
     if (conditions) await cdp.send('Network.emulateNetworkConditions', conditions);
     let wire = 0;
     cdp.on('Network.loadingFinished', (e) => { wire += e.encodedDataLength; });
+    const started = Date.now();
     await page.goto(b.url + '?sound=default', { waitUntil: 'domcontentloaded', timeout: 120000 });
     await waitFor(page, () => ZunkPage.state.firstSoundMs > 0);
+    // From the first navigation, the service worker's reload included (to 50 ms).
+    const wall = Date.now() - started;
     // The frame waits for the packages the strip shows.
     await waitFor(page, () => ZunkPage.state.firstFrameMs > 0);
     const [sound, frame] = await page.evaluate(() => [ZunkPage.state.firstSoundMs, ZunkPage.state.firstFrameMs]);
     // Whatever the page fetches after the first song, to its end.
     await new Promise((r) => setTimeout(r, conditions ? 20000 : 2000));
-    return { sound, frame, wire };
+    return { sound: plain ? wall : sound, frame, wire };
   } finally {
     await b.close();
   }
