@@ -4,6 +4,9 @@
 'use strict';
 
 const OPEN = 0, WRITTEN = 1, TAKEN = 2, UNDERRUNS = 3;  // 32-bit words at the ring's start
+// The mixer's thread renders a period (1024 frames) whenever no more than two are queued
+// (device_web.cpp): it is woken only then, not after every quantum, so it sleeps between periods.
+const WAKE_AT = 2 * 1024;
 
 class ZunkOutput extends AudioWorkletProcessor {
   constructor() {
@@ -54,7 +57,7 @@ class ZunkOutput extends AudioWorkletProcessor {
         if (!this.heard && (l | r) !== 0) { this.heard = true; this.port.postMessage({ heard: true }); }
       }
       Atomics.store(this.words, TAKEN, (taken + count) | 0);
-      Atomics.notify(this.words, TAKEN, 1);
+      if (queued - count <= WAKE_AT) Atomics.notify(this.words, TAKEN, 1);
       if (count < quantum) Atomics.add(this.words, UNDERRUNS, 1);
     }
     left.fill(0, count);
