@@ -3,8 +3,13 @@
 // audio output, passes the canvas's pointer events and the page's visibility on, and shows what the
 // program presents. The canvas takes the keyboard focus when the player starts and when it is
 // clicked, so the player's keys work as on the desktop; the program reads them from the canvas
-// itself (window_web.cpp), so keys typed elsewhere on the page stay there. The program calls ZunkPage from src/platform/window_web.cpp and
-// src/platform/sound/device_web.cpp.
+// itself (window_web.cpp), so keys typed elsewhere on the page stay there. The program calls ZunkPage
+// from src/platform/window_web.cpp and src/platform/sound/device_web.cpp.
+//
+// A hosted disk comes in steps (see fromUrl): the program, the skin and the first package together,
+// the player started, then the other packages, each handed to the program as it arrives. What goes
+// wrong is said below the disk bar, one line each, the program's own stderr lines among them. A page
+// not isolated (a host without headers) isolates itself through isolation-worker.js.
 //
 // ?capture=SECONDS keeps the first seconds the audio output plays in ZunkPage.state.captured (16-bit
 // stereo, as the mixer made them), for the browser tests; ZunkPage.capture(frames) starts another.
