@@ -78,8 +78,10 @@ std::int32_t rereadPackage(const char* fileName) {
     }
     const char* problem = nullptr;
     readPackageIndex(package, player.frameBuffer.pixels, &problem);
-    if (problem)
-      std::fprintf(stderr, "%s: %s: cannot be read (%s); its label stays blank\n", messageName, package.fileName, problem);
+    if (problem) {
+      std::fprintf(stderr, "%s: %s: cannot be read (%s); its label stays blank\n", messageName, package.fileName,
+                   problem);
+    }
     const auto largest = static_cast<std::size_t>(largestSidSong(package));
     if (largest > player.songBuffer.size()) player.songBuffer.resize(largest, 0);
     return i;

@@ -111,7 +111,8 @@ EMSCRIPTEN_KEEPALIVE void zunkVisibility(int hidden) {
 EMSCRIPTEN_KEEPALIVE void zunkPackageArrived(const char* fileName) {
   if (!running) return;
   const std::int32_t index = rereadPackage(fileName);
-  if (index >= 0 && player.currentPackage == &player.catalog.packages[static_cast<std::size_t>(index)]) openPackage(index);
+  if (index < 0) return;
+  if (player.currentPackage == &player.catalog.packages[static_cast<std::size_t>(index)]) openPackage(index);
 }
 
 }  // extern "C"
