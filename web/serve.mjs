@@ -1,9 +1,12 @@
 // Serves a folder on 127.0.0.1 with the two headers the page's threads need (Cross-Origin-Opener-Policy
 // and Cross-Origin-Embedder-Policy), so that the browser gives it shared memory. For trying the page
-// and for the browser tests; not a web server for the internet.
+// and for the browser tests; not a web server for the internet. A file with a precompressed copy
+// beside it (FILE.br, FILE.gz) is sent as that copy, with Content-Encoding, to a browser that takes it.
 //
 //   node web/serve.mjs FOLDER [--port N]       (port 0: any free port; the URL is printed)
 //   import { serve } from './serve.mjs'; const server = await serve(folder, 0); server.url ...
+//   serve(folder, 0, { isolation: false, headers: { ... } })   a plain static host (no headers but the
+//                                                              type and length), plus any headers
 import { createServer } from 'node:http';
 import { createReadStream, promises as fs } from 'node:fs';
 import path from 'node:path';
@@ -14,15 +17,28 @@ const types = {
   '.css': 'text/css', '.json': 'application/json', '.wasm': 'application/wasm', '.png': 'image/png',
 };
 
-export function serve(folder, port) {
+const isolationHeaders = {
+  'Cross-Origin-Opener-Policy': 'same-origin',
+  'Cross-Origin-Embedder-Policy': 'require-corp',
+  'Cross-Origin-Resource-Policy': 'same-origin',
+};
+
+// The precompressed copy of `file` that the request accepts, best first, or null.
+async function encodedCopy(file, accepted) {
+  for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (!new RegExp('(^|[ ,])' + encoding + '($|[ ,;])').test(accepted)) continue;
+    try {
+      const info = await fs.stat(file + suffix);
+      if (info.isFile()) return { encoding, file: file + suffix, size: info.size };
+    } catch { /* no such copy */ }
+  }
+  return null;
+}
+
+export function serve(folder, port, { isolation = true, headers: extra = {} } = {}) {
   const root = path.resolve(folder);
   const server = createServer(async (request, response) => {
-    const headers = {
-      'Cross-Origin-Opener-Policy': 'same-origin',
-      'Cross-Origin-Embedder-Policy': 'require-corp',
-      'Cross-Origin-Resource-Policy': 'same-origin',
-      'Cache-Control': 'no-cache',
-    };
+    const headers = { ...(isolation ? { ...isolationHeaders, 'Cache-Control': 'no-cache' } : {}), ...extra };
     let file;
     try {
       const wanted = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -31,10 +47,13 @@ export function serve(folder, port) {
       if ((await fs.stat(file)).isDirectory()) file = path.join(file, 'index.html');
       const info = await fs.stat(file);
       if (!info.isFile()) throw new Error('not a file');
+      const copy = await encodedCopy(file, String(request.headers['accept-encoding'] || ''));
+      const sent = copy ? { 'Content-Encoding': copy.encoding, 'Content-Length': copy.size }
+                        : { 'Content-Length': info.size };
       response.writeHead(200, { ...headers, 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                                'Content-Length': info.size });
+                                Vary: 'Accept-Encoding', ...sent });
       if (request.method === 'HEAD') { response.end(); return; }
-      createReadStream(file).pipe(response);
+      createReadStream(copy ? copy.file : file).pipe(response);
     } catch {
       response.writeHead(404, { ...headers, 'Content-Type': 'text/plain' });
       response.end('not found\n');

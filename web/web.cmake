@@ -18,7 +18,7 @@ add_subdirectory(third_party/libsidplay)
 add_subdirectory(src)
 
 # The page's files beside zunk.js and zunk.wasm.
-set(ZUNK_WEB_PAGE_FILES index.html page.js zunk-audio.js page.css)
+set(ZUNK_WEB_PAGE_FILES index.html page.js zunk-audio.js page.css isolation-worker.js)
 foreach(file ${ZUNK_WEB_PAGE_FILES})
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${file} ${CMAKE_BINARY_DIR}/site/${file} COPYONLY)
 endforeach()

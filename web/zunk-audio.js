@@ -4,6 +4,9 @@
 'use strict';
 
 const OPEN = 0, WRITTEN = 1, TAKEN = 2, UNDERRUNS = 3;  // 32-bit words at the ring's start
+// The mixer's thread renders a period (1024 frames) whenever no more than two are queued
+// (device_web.cpp): it is woken only then, not after every quantum, so it sleeps between periods.
+const WAKE_AT = 2 * 1024;
 
 class ZunkOutput extends AudioWorkletProcessor {
   constructor() {
@@ -13,6 +16,7 @@ class ZunkOutput extends AudioWorkletProcessor {
     this.frames = 0;
     this.capture = null;   // Int16Array being filled for the page, or null
     this.captured = 0;
+    this.heard = false;    // the first sound that played was told to the page
     this.port.onmessage = (event) => {
       const message = event.data;
       if (message.ring !== undefined) {
@@ -50,9 +54,10 @@ class ZunkOutput extends AudioWorkletProcessor {
         left[i] = l / 32768;
         right[i] = r / 32768;
         if (this.capture) { this.keep(l); if (this.capture) this.keep(r); }
+        if (!this.heard && (l | r) !== 0) { this.heard = true; this.port.postMessage({ heard: true }); }
       }
       Atomics.store(this.words, TAKEN, (taken + count) | 0);
-      Atomics.notify(this.words, TAKEN, 1);
+      if (queued - count <= WAKE_AT) Atomics.notify(this.words, TAKEN, 1);
       if (count < quantum) Atomics.add(this.words, UNDERRUNS, 1);
     }
     left.fill(0, count);

@@ -7,7 +7,7 @@
 // page cannot close its own tab.
 //
 // Exported to the page (zunk.js): zunkStart(answer), zunkStop(), zunkPointer(kind, x, y),
-// zunkVisibility(hidden).
+// zunkVisibility(hidden), zunkPackageArrived(fileName).
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
@@ -17,6 +17,8 @@
 
 #include "app/command_line.h"
 #include "app/shell.h"
+#include "audio/module_playback.h"
+#include "data/catalog.h"
 #include "platform/window_web.h"
 #include "state/player_state.h"
 
@@ -102,6 +104,15 @@ EMSCRIPTEN_KEEPALIVE void zunkVisibility(int hidden) {
   webWindowVisibility(hidden != 0);
   stopHiddenTimer();
   if (hidden) hiddenTimer = emscripten_set_interval(hiddenPass, hiddenPassMs, nullptr);
+}
+
+// A package of the disk that the page fetched after the start replaced its empty stand-in: the
+// catalog reads it again, and the turntable takes it again if it was on it.
+EMSCRIPTEN_KEEPALIVE void zunkPackageArrived(const char* fileName) {
+  if (!running) return;
+  const std::int32_t index = rereadPackage(fileName);
+  if (index < 0) return;
+  if (player.currentPackage == &player.catalog.packages[static_cast<std::size_t>(index)]) openPackage(index);
 }
 
 }  // extern "C"

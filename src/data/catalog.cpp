@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "data/package.h"
 #include "platform/utf8_text.h"
@@ -63,4 +64,29 @@ void scanPackages() {
     if (found == 0) windowPostQuitMessage(0);
   }
   player.songBuffer.assign(static_cast<std::size_t>(largestSong), 0);
+}
+
+std::int32_t rereadPackage(const char* fileName) {
+  PackageCatalog& catalog = player.catalog;
+  for (std::int32_t i = 0; i < catalog.packageCount; ++i) {
+    Package& package = catalog.packages[static_cast<std::size_t>(i)];
+    if (std::strcmp(package.fileName, fileName) != 0) continue;
+    // A picture buffer lent to the package goes back first: the read makes its picture anew.
+    PackagePictures& pictures = player.pictures;
+    for (int k = 0; k < heldPictures; ++k) {
+      if (pictures.holder[k] != i) continue;
+      pictures.idle[k] = std::move(package.picture.pixels);
+      pictures.holder[k] = -1;
+    }
+    const char* problem = nullptr;
+    readPackageIndex(package, player.frameBuffer.pixels, &problem);
+    if (problem) {
+      std::fprintf(stderr, "%s: %s: cannot be read (%s); its label stays blank\n", messageName, package.fileName,
+                   problem);
+    }
+    const auto largest = static_cast<std::size_t>(largestSidSong(package));
+    if (largest > player.songBuffer.size()) player.songBuffer.resize(largest, 0);
+    return i;
+  }
+  return -1;
 }

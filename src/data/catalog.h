@@ -11,6 +11,12 @@
 // place with a blank label, and one line on stderr says why.
 #pragma once
 
+#include <cstdint>
+
 #include "state/package_catalog.h"
 
 void scanPackages();
+// A package file that changed since the scan (the page fetches a hosted disk's other packages after
+// the player started, with empty files in their places until then): its song table and icon are
+// read again and songBuffer grows to its SID songs. Returns its place in the catalog, or -1.
+std::int32_t rereadPackage(const char* fileName);

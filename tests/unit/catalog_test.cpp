@@ -6,6 +6,7 @@
 
 #include "app/shell.h"
 #include "data/catalog.h"
+#include "data/package_pictures.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
 #include "support/fixtures.h"
@@ -114,3 +115,32 @@ TEST_F(Catalog, LongNamesAreCutToTheTitle) {
 }
 
 }  // namespace
+
+// A package that was an empty stand-in at the scan and is written since: read again, it has its
+// songs and icon, songBuffer fits its SID song, a picture buffer it held goes back, and the others
+// stay as they were. A name the catalog has not is left alone.
+TEST_F(Catalog, RereadPackageTakesAFileWrittenSinceTheScan) {
+  ASSERT_TRUE(writePackageFile("a.znk", simplePackage(2)));
+  ASSERT_TRUE(writePackageFile("b.znk", PackageContents{}));
+  scanPackages();
+  ASSERT_EQ(player.catalog.packageCount, 2);
+  EXPECT_EQ(player.catalog.packages[1].songCount, 0);
+  EXPECT_EQ(player.songBuffer.size(), 0u);
+
+  PackageContents arrived = simplePackage(1);
+  arrived.songs.push_back({SIDP, std::vector<std::uint8_t>(5000, 9)});
+  ASSERT_TRUE(writePackageFile("b.znk", arrived));
+  holdPackagePicture(player.catalog.packages[1]);
+  ASSERT_EQ(player.pictures.holder[0], 1);
+  EXPECT_EQ(rereadPackage("b.znk"), 1);
+  EXPECT_EQ(player.pictures.holder[0], -1);
+  EXPECT_TRUE(player.pictures.idle[0]) << "the buffer went with the old record";
+  EXPECT_EQ(player.catalog.packages[1].songCount, 2);
+  EXPECT_EQ(player.catalog.packages[1].songKind[1], SIDP);
+  EXPECT_TRUE(player.catalog.packages[1].icon.pixels);
+  EXPECT_EQ(player.songBuffer.size(), 5000u);
+  EXPECT_EQ(player.catalog.packages[0].songCount, 2);
+
+  EXPECT_EQ(rereadPackage("c.znk"), -1);
+  EXPECT_EQ(player.catalog.packageCount, 2);
+}

@@ -30,8 +30,9 @@ export function siteCopy() {
 }
 
 // The site served and a browser open on it; close() ends both. Chromium's sandbox cannot run as root.
-export async function openBrowser(folder = site, extraArgs = []) {
-  const server = await serve(folder, 0);
+// serveOptions go to serve() (web/serve.mjs): { isolation: false } is a plain static host.
+export async function openBrowser(folder = site, extraArgs = [], serveOptions = undefined) {
+  const server = await serve(folder, 0, serveOptions);
   const args = ['--no-first-run', '--no-default-browser-check', '--mute-audio', ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({

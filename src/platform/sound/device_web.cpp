@@ -4,7 +4,8 @@
 // A thread of ours runs the mixer, as SDL's audio thread does on the desktop, a period
 // (soundPeriodFrames) at a time like every driver, so that a module sounds as the desktop's and znk
 // wav's to the last bit. It keeps the ring a little ahead of the worklet and sleeps on the ring's
-// take count, which the worklet bumps and notifies after every quantum it plays (web/zunk-audio.js).
+// take count, which the worklet bumps after every quantum it plays and notifies once no more than
+// two periods are queued, when there is room for the next (web/zunk-audio.js).
 // The worklet never waits: when the ring is short it plays silence for the rest of the quantum and
 // counts an underrun. The page made the AudioContext when the set-up overlay was clicked (a page
 // may start its audio only from a click); the mixing rate is the context's.

@@ -1,0 +1,89 @@
+// Figures for docs/WEB.md: the CPU the browser uses while the player's page plays (a module, with
+// "No sound" and through the audio output) and while the reference page (tests/web/reference/, a
+// 400 x 300 image put on a canvas each animation frame at the same scale) runs, in the same browser,
+// one page at a time; all of chromium's processes from /proc, and how they split by process type.
+// Not a test: it asserts nothing.
+//
+//   node tests/web/cpu.mjs [SECONDS] [ROUNDS]
+//
+// The machine's other work moves the figures: the three pages take turns, ROUNDS times (3), and the
+// medians are compared.
+import { copyFileSync, mkdirSync, readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { openBrowser, root, siteCopy, waitFor } from './lib.mjs';
+
+const seconds = Number(process.argv[2] || 10);
+const rounds = Number(process.argv[3] || 3);
+const hz = 100;  // the kernel's clock ticks in /proc/PID/stat on Linux
+
+// CPU ticks of the process tree under root, by chromium's process type.
+function ticksByType(rootPid) {
+  const all = new Map();
+  for (const pid of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      const type = (/--type=([\w-]+)/.exec(cmdline) || [null, 'browser'])[1];
+      const sub = (/--utility-sub-type=([\w.]+)/.exec(cmdline) || [null, ''])[1];
+      all.set(pid, { parent: fields[1], ticks: Number(fields[11]) + Number(fields[12]), type: sub ? `${type} (${sub})` : type });
+    } catch { /* gone */ }
+  }
+  const by = {};
+  const walk = (pid) => {
+    const info = all.get(pid);
+    if (info) by[info.type] = (by[info.type] || 0) + info.ticks;
+    for (const [child, c] of all) if (c.parent === pid) walk(child);
+  };
+  walk(String(rootPid));
+  return by;
+}
+
+const copy = siteCopy();
+mkdirSync(path.join(copy.folder, 'reference'));
+copyFileSync(path.join(root, 'tests/web/reference/index.html'), path.join(copy.folder, 'reference/index.html'));
+const b = await openBrowser(copy.folder);
+const pid = b.browser.process().pid;
+
+async function measure(name, open) {
+  const page = await b.page();
+  await open(page);
+  await new Promise((r) => setTimeout(r, 2000));
+  const before = ticksByType(pid);
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const after = ticksByType(pid);
+  await page.close();
+  const split = Object.keys(after).map((type) => [type, ((after[type] - (before[type] || 0)) / hz / seconds) * 100])
+    .filter(([, p]) => p > 0.05).sort((x, y) => y[1] - x[1]);
+  const total = split.reduce((sum, [, p]) => sum + p, 0);
+  console.log(`  ${name}: ${total.toFixed(1)}% of a core (${split.map(([t, p]) => `${t} ${p.toFixed(1)}`).join(', ')})`);
+  return total;
+}
+
+const pages = {
+  reference: async (page) => {
+    await page.goto(b.url + 'reference/');
+    await waitFor(page, () => self.reference.frames() > 10);
+  },
+  'No sound': async (page) => {
+    await page.goto(b.url + '?sound=nosound');
+    await waitFor(page, () => ZunkPage.state.frames > 10);
+  },
+  'the audio output': async (page) => {
+    await page.goto(b.url);
+    await waitFor(page, () => !document.getElementById('setup').hidden);
+    await page.click('#setup-output');
+    await waitFor(page, () => ZunkPage.state.frames > 10 && ZunkPage.state.firstSoundMs > 0);
+  },
+};
+const figures = Object.fromEntries(Object.keys(pages).map((name) => [name, []]));
+for (let round = 0; round < rounds; ++round) {
+  for (const [name, open] of Object.entries(pages)) figures[name].push(await measure(name === 'reference' ? 'reference page' : `ZUNK! page, ${name}`, open));
+}
+const median = (list) => [...list].sort((x, y) => x - y)[Math.floor(list.length / 2)];
+const reference = median(figures.reference);
+console.log(`medians: reference page ${reference.toFixed(1)}%, ` +
+            Object.keys(pages).slice(1).map((name) => `${name} ${median(figures[name]).toFixed(1)}% (${(median(figures[name]) / reference).toFixed(2)} x)`).join(', '));
+await b.close();
+copy.remove();
