@@ -29,6 +29,15 @@ const char* notARegularFile(mode_t mode) {
 
 int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
+// The mode any new file of the user gets (0666 less the umask), but always readable and writable by
+// its owner: a runtime may report a umask that takes everything away (emscripten's can be 0777), and
+// a file the player cannot read back is of no use to anyone.
+mode_t newFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return (0666 & ~mask) | S_IRUSR | S_IWUSR;
+}
+
 }  // namespace
 
 bool inputFileOpen(const char* name, InputFile& file, const char** why) {
@@ -103,9 +112,7 @@ bool pendingFileBegin(const char* finalName, PendingFile& file, const char** why
     return false;
   }
   // mkstemp makes the file 0600; an output gets the mode any new file of the user would get.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  fchmod(fd, newFileMode());
   file.handle = fd;
   return true;
 }
@@ -185,9 +192,7 @@ std::FILE* fileCreateUnique(std::string& pattern) {
   const int descriptor = mkstemp(pattern.data());
   if (descriptor < 0) return nullptr;
   // mkstemp makes the file private; an output is as readable as any file the user makes.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(descriptor, 0666 & ~mask);
+  fchmod(descriptor, newFileMode());
   std::FILE* file = fdopen(descriptor, "wb");
   if (!file) {
     const int error = errno;
