@@ -72,6 +72,16 @@ for page in "$prefix"/share/man/man1/*.1; do
 done
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/zunk.1" 2>/dev/null | grep -q 'Page Up' || fail "the manual page lists no keys"
 
+note "one version, the project's, in both programs and both manual pages"
+version=$(sed -n 's/^project(zunk VERSION \([0-9.]*\) .*/\1/p' "$ZUNK_SOURCE/CMakeLists.txt")
+[ -n "$version" ] || fail "no version in CMakeLists.txt"
+[ "$("$prefix/bin/zunk" --version)" = "zunk $version" ] || fail "zunk --version: $("$prefix/bin/zunk" --version)"
+[ "$("$prefix/bin/znk" --version)" = "znk $version" ] || fail "znk --version: $("$prefix/bin/znk" --version)"
+for page in zunk znk; do
+  head -n 1 "$prefix/share/man/man1/$page.1" | grep -qF "\"ZUNK! $version\"" ||
+    fail "$page.1 is titled $(head -n 1 "$prefix/share/man/man1/$page.1")"
+done
+
 start_display
 elsewhere=$(make_folder "" elsewhere)
 installed="$prefix/bin/zunk"
