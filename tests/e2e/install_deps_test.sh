@@ -47,7 +47,8 @@ case " $* " in
     echo "dlstatus:1:0.0000:Retrieving file 1 of 2"
     echo "dlstatus:2:50.0000:Retrieving file 2 of 2"
     echo "Selecting previously unselected package a."
-    for p in 0 25 50 75; do echo "pmstatus:a:$p.0000:Installing a (amd64)"; done ;;
+    echo "pmstatus:libc6:i386:0.0000:Preparing libc6:i386 (i386)"
+    for p in 25 50 75; do echo "pmstatus:a:$p.0000:Installing a (amd64)"; done ;;
 esac
 exit 0
 EOF
