@@ -10,12 +10,9 @@ script="$ZUNK_SOURCE/scripts/install-deps"
 system="$WORK/system"
 mkdir -p "$system"
 for dir in /usr/local/bin /usr/bin /bin; do
-  for program in "$dir"/*; do
-    name=$(basename "$program")
-    case $name in sudo | npm | dpkg-query | apt-get) continue ;; esac
-    [ -e "$system/$name" ] || ln -s "$program" "$system/$name"
-  done
+  [ -d "$dir" ] && ln -s "$dir"/* "$system/" 2>/dev/null || true
 done
+rm -f "$system/sudo" "$system/npm" "$system/dpkg-query" "$system/apt-get"
 stubs="$WORK/stubs"
 mkdir -p "$stubs"
 stub() { cat >"$stubs/$1"; chmod 755 "$stubs/$1"; }
