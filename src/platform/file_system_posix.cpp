@@ -30,6 +30,15 @@ const char* notARegularFile(mode_t mode) {
 
 int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
+// The mode any new file of the user gets (0666 less the umask), but always readable and writable by
+// its owner: a runtime may report a umask that takes everything away (emscripten's can be 0777), and
+// a file the player cannot read back is of no use to anyone.
+mode_t newFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return (0666 & ~mask) | S_IRUSR | S_IWUSR;
+}
+
 }  // namespace
 
 bool inputFileOpen(const char* name, InputFile& file, const char** why) {
@@ -90,11 +99,8 @@ std::intptr_t fileSystemCreateNew(char* name, int& error) {
     error = errno;
     return -1;
   }
-  // mkstemp makes the file 0600; an output gets the mode any new file of the user would get, and
-  // its owner can always read and write it (a umask of 0777 would otherwise leave mode 000).
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, (0666 & ~mask) | 0600);
+  // mkstemp makes the file 0600; an output gets the mode any new file of the user would get.
+  fchmod(fd, newFileMode());
   return fd;
 }
 
@@ -148,11 +154,8 @@ std::string temporaryFolderMake(const std::string& prefix) {
 std::FILE* fileCreateUnique(std::string& pattern) {
   const int descriptor = mkstemp(pattern.data());
   if (descriptor < 0) return nullptr;
-  // mkstemp makes the file private; an output is as readable as any file the user makes, and always
-  // by its owner.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(descriptor, (0666 & ~mask) | 0600);
+  // mkstemp makes the file private; an output is as readable as any file the user makes.
+  fchmod(descriptor, newFileMode());
   std::FILE* file = fdopen(descriptor, "wb");
   if (!file) {
     const int error = errno;

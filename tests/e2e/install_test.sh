@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The installed tree: `cmake --install` into a fresh prefix puts every file where the desktop looks
-# for it, the desktop entry, the MIME type and the manual pages pass their checkers, and the installed
-# player plays the installed demo disk from another folder, also as a user for whom it is read-only.
+# for it and refreshes the desktop's MIME and entry databases there, the desktop entry, the MIME type
+# and the manual pages pass their checkers, an install as root leaves the build folder's owner able to
+# install again, and the installed player plays the installed demo disk from another folder, also as
+# a user for whom it is read-only.
 source "$(dirname "$0")/lib.sh"
 prefix="$WORK/prefix"
 cmake --install "$ZUNK_BUILD" --prefix "$prefix" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log" >&2; fail "cmake --install"; }
@@ -28,14 +30,57 @@ note "the desktop entry, the MIME type and the manual pages pass their checkers"
 desktop-file-validate "$prefix/share/applications/zunk.desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=zunk %f' "$prefix/share/applications/zunk.desktop" || fail "the entry does not start zunk %f"
 grep -qx 'MimeType=application/x-zunk-package;' "$prefix/share/applications/zunk.desktop" || fail "the entry does not open packages"
-update-mime-database "$prefix/share/mime" || fail "update-mime-database"
 grep -q '<glob pattern="\*.znk"/>' "$prefix/share/mime/application/x-zunk-package.xml" ||
   fail "the MIME database has no application/x-zunk-package for *.znk"
+note "the install refreshed the MIME and desktop databases: a *.znk is a package, and ZUNK! opens it"
+cp "$ZUNK_BUILD/demo-disk/1-tracker-classics.znk" "$WORK/x.znk"
+# The desktop's view of the prefix alone; GNOME's, where xdg-mime asks gio.
+desktop=(env XDG_CURRENT_DESKTOP=GNOME XDG_DATA_DIRS="$prefix/share" XDG_DATA_HOME="$WORK/no-data"
+         XDG_CONFIG_HOME="$WORK/no-config")
+type=$("${desktop[@]}" xdg-mime query filetype "$WORK/x.znk" 2>&1) || true
+[ "$type" = application/x-zunk-package ] || fail "xdg-mime takes x.znk for '$type'"
+opener=$("${desktop[@]}" xdg-mime query default application/x-zunk-package 2>&1) || true
+[ "$opener" = zunk.desktop ] || fail "xdg-mime opens packages with '$opener'"
+grep -qx 'application/x-zunk-package=zunk.desktop;' "$prefix/share/applications/mimeinfo.cache" ||
+  fail "the desktop entries' database does not name zunk.desktop for packages"
+
+note "an install with sudo leaves install_manifest.txt to the build folder's owner, whose next install works"
+if [ "$(id -u)" = 0 ]; then
+  # The build folder is lent to uid 65534 as if it had built it, and given back however the test ends.
+  owner=$(stat -c %u:%g "$ZUNK_BUILD")
+  trap 'status=$?; chown "$owner" "$ZUNK_BUILD" "$ZUNK_BUILD/install_manifest.txt" 2>/dev/null; (exit $status); cleanup' EXIT
+  chmod 755 "$WORK"
+  chown 65534:65534 "$ZUNK_BUILD"
+  cmake --install "$ZUNK_BUILD" --prefix "$WORK/as-root" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log" >&2; fail "cmake --install as root"; }
+  [ "$(stat -c %u:%g "$ZUNK_BUILD/install_manifest.txt")" = 65534:65534 ] ||
+    fail "the install as root left install_manifest.txt to $(stat -c %U "$ZUNK_BUILD/install_manifest.txt")"
+  # As an install as root leaves it where nothing gives it back.
+  chown 0:0 "$ZUNK_BUILD/install_manifest.txt"
+  mkdir "$WORK/as-user"
+  chown 65534:65534 "$WORK/as-user"
+  setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$WORK/as-user" \
+    cmake --install "$ZUNK_BUILD" --prefix "$WORK/as-user" >"$WORK/install.log" 2>&1 ||
+    { cat "$WORK/install.log" >&2; fail "the owner's install after one as root"; }
+  [ -x "$WORK/as-user/bin/zunk" ] && [ -f "$WORK/as-user/share/mime/application/x-zunk-package.xml" ] ||
+    fail "the owner's install is not complete"
+  chown "$owner" "$ZUNK_BUILD" "$ZUNK_BUILD/install_manifest.txt"
+fi
+
 for page in "$prefix"/share/man/man1/*.1; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man cannot format $page"
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/man1/zunk.1" 2>/dev/null | grep -q 'Page Up' || fail "the manual page lists no keys"
+
+note "one version, the project's, in both programs and both manual pages"
+version=$(sed -n 's/^project(zunk VERSION \([0-9.]*\) .*/\1/p' "$ZUNK_SOURCE/CMakeLists.txt")
+[ -n "$version" ] || fail "no version in CMakeLists.txt"
+[ "$("$prefix/bin/zunk" --version)" = "zunk $version" ] || fail "zunk --version: $("$prefix/bin/zunk" --version)"
+[ "$("$prefix/bin/znk" --version)" = "znk $version" ] || fail "znk --version: $("$prefix/bin/znk" --version)"
+for page in zunk znk; do
+  head -n 1 "$prefix/share/man/man1/$page.1" | grep -qF "\"ZUNK! $version\"" ||
+    fail "$page.1 is titled $(head -n 1 "$prefix/share/man/man1/$page.1")"
+done
 
 start_display
 elsewhere=$(make_folder "" elsewhere)

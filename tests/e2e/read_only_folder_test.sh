@@ -3,11 +3,18 @@
 # root as well): temp.mod cannot be made, so modules play from private copies in $XDG_RUNTIME_DIR
 # and one line on stderr says so; the first module and a SID song are heard; closing ends it with
 # status 0, the private copies are gone and the folder is as it was. Before, every module of such a
-# disk was silent. Needs a mount namespace (unshare -m, as root): skipped without one.
+# disk was silent. As root it needs a mount namespace (unshare -m), and is skipped without one; for
+# any other user the folder's mode (0555) is enough.
 source "$(dirname "$0")/lib.sh"
 probe="$WORK/probe"
 mkdir -p "$probe"
-if ! unshare -m sh -c "mount --bind '$probe' '$probe' && mount -o remount,bind,ro '$probe' && ! touch '$probe/x'" 2>/dev/null; then
+if [ "$(id -u)" != 0 ]; then
+  how=mode
+  reason="Permission denied"
+elif unshare -m sh -c "mount --bind '$probe' '$probe' && mount -o remount,bind,ro '$probe' && ! touch '$probe/x'" 2>/dev/null; then
+  how=mount
+  reason="Read-only file system"
+else
   echo "SKIP: no read-only bind mount here (needs root and unshare -m)"
   exit 77
 fi
@@ -20,8 +27,13 @@ export XDG_RUNTIME_DIR="$runtime"
 
 folder=$(make_folder "$ZUNK_BUILD/fixture-disk")
 before=$(cd "$folder" && sha256sum * | sort)
-(exec unshare -m sh -c "mount --bind '$folder' '$folder' && mount -o remount,bind,ro '$folder' && cd '$folder' &&
-   exec '$ZUNK' >'$WORK/player.out' 2>'$WORK/player.err'") &
+if [ "$how" = mode ]; then
+  chmod 555 "$folder"
+  (cd "$folder" && exec "$ZUNK" >"$WORK/player.out" 2>"$WORK/player.err") &
+else
+  (exec unshare -m sh -c "mount --bind '$folder' '$folder' && mount -o remount,bind,ro '$folder' && cd '$folder' &&
+     exec '$ZUNK' >'$WORK/player.out' 2>'$WORK/player.err'") &
+fi
 PLAYER_PID=$!
 id=$(wait_window zunk) || fail "no window"
 
@@ -31,7 +43,7 @@ note "title: $(window_title "$id")"
 expect_sound "the first module"
 said=$(grep '^zunk:' "$WORK/player.err" || true)
 [ "$(grep -c . <<<"$said")" = 1 ] || fail "expected one line on stderr, got: $said"
-grep -q "temp.mod: cannot be made here (Read-only file system); modules play from private copies in $runtime" <<<"$said" ||
+grep -q "temp.mod: cannot be made here ($reason); modules play from private copies in $runtime" <<<"$said" ||
   fail "the line does not say why: $said"
 note "said: $said"
 # Other programs keep their own things in the runtime folder too (D-Bus does).

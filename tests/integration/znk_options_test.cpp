@@ -51,7 +51,7 @@ TEST(ZnkOptions, EveryFormOfAnOptionIsTakenAlike) {
       {"missing value", {"wav", "a.znk", "0", "a.wav", "--seconds"}, 2, "", "znk: wav: --seconds needs a value\n"},
       {"wrong value", {"wav", "a.znk", "0", "a.wav", "--seconds=0"}, 2, "", "znk: wav: --seconds needs a number from 1 to 3600\n"},
       {"help", {"wav", "--help"}, 0, "counted from 0", ""},
-      {"version", {"--version"}, 0, "znk ", ""},
+      {"version", {"--version"}, 0, "znk " ZUNK_PROJECT_VERSION "\n", ""},
       {"unknown command", {"play"}, 2, "", "znk: unknown command 'play'\n"},
   };
   for (const Case& c : cases) {

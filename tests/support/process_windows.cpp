@@ -1,6 +1,7 @@
 // Running programs and setting the environment on Windows.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "support/environment.h"
@@ -55,7 +56,10 @@ std::string readAll(HANDLE file) {
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments) {
   ProgramResult result;
   HANDLE out = temporaryFile(), err = temporaryFile();
-  if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) return result;
+  if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "runProgram: no temporary file for %s's output (error %lu)\n", program.c_str(), GetLastError());
+    return result;
+  }
   std::string line;
   appendQuoted(line, program);
   for (const std::string& a : arguments) {
@@ -69,7 +73,15 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process = {};
-  if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  // Under wine a start can fail now and then while many tests start programs at once; a second try
+  // tells such a moment from a program that cannot start, which is said with its error.
+  bool started = false;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(100);
+    started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  }
+  if (!started) std::fprintf(stderr, "runProgram: %s cannot be started (error %lu)\n", program.c_str(), GetLastError());
+  if (started) {
     DWORD status = 0;
     if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &status))
       result.status = static_cast<int>(status);

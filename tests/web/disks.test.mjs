@@ -34,7 +34,7 @@ before(async () => {
   classicsTitle = titleOf(path.join(demoDisk, '1-tracker-classics.znk'));
   browser = await openBrowser(copy.folder);
 });
-after(async () => { await browser.close(); copy.remove(); scratch.remove(); });
+after(async () => { await browser?.close(); copy.remove(); scratch.remove(); });
 
 test('without ?disk= the page plays the demo disk', async () => {
   const page = await browser.page('?sound=nosound');

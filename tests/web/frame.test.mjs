@@ -12,7 +12,7 @@ import { demoDisk, firstFrame, frameHeight, frameWidth, openBrowser, readPng, ru
 
 let browser, scratch;
 before(async () => { browser = await openBrowser(); scratch = tempFolder(); });
-after(async () => { await browser.close(); scratch.remove(); });
+after(async () => { await browser?.close(); scratch.remove(); });
 
 test('the first frame equals znk preview of the demo disk on the still parts', async () => {
   // Pixels that keep their colour across these ticks are the still parts.

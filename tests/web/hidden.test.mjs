@@ -7,7 +7,7 @@ import { firstFrame, openBrowser, waitFor } from './lib.mjs';
 
 let browser;
 before(async () => { browser = await openBrowser(); });
-after(async () => { await browser.close(); });
+after(async () => { await browser?.close(); });
 
 test('a hidden tab scrolls the title, and the title comes back when the tab is shown', async () => {
   const page = await browser.page('?sound=nosound');

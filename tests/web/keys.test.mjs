@@ -15,7 +15,7 @@ import {
 
 let browser, scratch;
 before(async () => { browser = await openBrowser(); scratch = tempFolder(); });
-after(async () => { await browser.close(); scratch.remove(); });
+after(async () => { await browser?.close(); scratch.remove(); });
 
 function titleOf(packageName, song) {
   const said = runZnk('wav', path.join(demoDisk, packageName), String(song), path.join(scratch.folder, `${packageName}-${song}.wav`), '--seconds', '1', '--force');
@@ -221,6 +221,9 @@ test('keys typed into another field stay there; on the canvas the arrow and Page
     ['frame', 'Home', true], ['frame', 'Control', false], ['frame', 'ArrowRight', false], ['frame', 'Tab', false],
   ], 'the keys the player takes, and only those, are kept from the browser');
   assert.notEqual(await page.evaluate(() => document.activeElement.id), 'frame', 'Tab moves the focus on');
-  assert.equal(await page.title(), titleOf('3-deep-cuts.znk', 0), 'Page Down went on to the third package');
+  // The player takes the keys on its next passes, after the presses have returned.
+  const deepCuts = titleOf('3-deep-cuts.znk', 0);
+  await waitFor(page, (title) => document.title === title, deepCuts).catch(() => {});
+  assert.equal(await page.title(), deepCuts, 'Page Down went on to the third package');
   assert.deepEqual(page.errors, []);
 });

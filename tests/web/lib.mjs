@@ -30,14 +30,22 @@ export function siteCopy() {
 }
 
 // The site served and a browser open on it; close() ends both. Chromium's sandbox cannot run as root.
-// serveOptions go to serve() (web/serve.mjs): { isolation: false } is a plain static host.
+// A browser that cannot start closes the server again and fails with Chromium's own words: an open
+// server would keep node running for ever. serveOptions go to serve() (web/serve.mjs):
+// { isolation: false } is a plain static host.
 export async function openBrowser(folder = site, extraArgs = [], serveOptions = undefined) {
   const server = await serve(folder, 0, serveOptions);
+  const closeServer = () => { server.closeAllConnections(); server.close(); };
   const args = ['--no-first-run', '--no-default-browser-check', '--mute-audio', ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args,
-  });
+  const executablePath = process.env.CHROMIUM || '/usr/bin/chromium';
+  let browser;
+  try {
+    browser = await puppeteer.launch({ executablePath, headless: true, args });
+  } catch (e) {
+    closeServer();
+    throw new Error(`${executablePath} did not start: ${e.message}`);
+  }
   return {
     server, browser, url: server.url,
     async page(query = '', viewport = { width: 1000, height: 800 }) {
@@ -48,7 +56,7 @@ export async function openBrowser(folder = site, extraArgs = [], serveOptions = 
       await page.goto(server.url + query);
       return page;
     },
-    async close() { await browser.close(); server.close(); },
+    async close() { try { await browser.close(); } finally { closeServer(); } },
   };
 }
 

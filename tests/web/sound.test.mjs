@@ -12,7 +12,7 @@ import { captured, demoDisk, firstFrame, framePoint, openBrowser, readWav, runZn
 
 let browser, copy, scratch;
 before(async () => { copy = siteCopy(); browser = await openBrowser(copy.folder); scratch = tempFolder(); });
-after(async () => { await browser.close(); copy.remove(); scratch.remove(); });
+after(async () => { await browser?.close(); copy.remove(); scratch.remove(); });
 
 function wavOf(packageFile, song, seconds) {
   const file = path.join(scratch.folder, `${path.basename(path.dirname(packageFile))}-${path.basename(packageFile)}-${song}.wav`);
