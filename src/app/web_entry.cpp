@@ -16,8 +16,8 @@
 #include <cstdlib>
 
 #include "app/command_line.h"
+#include "app/player_commands.h"
 #include "app/shell.h"
-#include "audio/module_playback.h"
 #include "data/catalog.h"
 #include "platform/window_web.h"
 #include "state/player_state.h"
