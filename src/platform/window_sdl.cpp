@@ -23,6 +23,7 @@
 #include "platform/display_scale.h"
 #include "platform/frame_scale.h"
 #include "platform/quit_signals.h"
+#include "platform/user_message.h"
 #include "platform/window.h"
 #include "platform/x11_resources.h"
 
@@ -57,16 +58,16 @@ void ensureVideo() {
   // their own complaints): say plainly what is missing instead.
   const bool displayNamed = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
   if (!driverChosen && !displayNamed) {
-    std::fprintf(stderr, "zunk: needs a graphical display (DISPLAY is not set)\n");
+    userMessage(stderr, "zunk: needs a graphical display (DISPLAY is not set)");
     windowExitProcess(0);
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "zunk: cannot open a window: %s\n", SDL_GetError());
+    userMessage(stderr, "zunk: cannot open a window: %s", SDL_GetError());
     windowExitProcess(0);
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driverChosen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-    std::fprintf(stderr, "zunk: needs a graphical display (DISPLAY is not set or cannot be opened)\n");
+    userMessage(stderr, "zunk: needs a graphical display (DISPLAY is not set or cannot be opened)");
     windowExitProcess(0);
   }
   quitSignalsCatch();
@@ -239,7 +240,7 @@ WindowHandle windowCreate(const ClientRect& client, const char* title, WindowPro
   theWindow.sdlWindow = SDL_CreateWindow(title, client.left, client.top, client.right - client.left,
                                          client.bottom - client.top, SDL_WINDOW_HIDDEN);
   if (!theWindow.sdlWindow) {
-    std::fprintf(stderr, "zunk: cannot create the window: %s\n", SDL_GetError());
+    userMessage(stderr, "zunk: cannot create the window: %s", SDL_GetError());
     windowExitProcess(0);
   }
   return &theWindow;
