@@ -1,0 +1,45 @@
+// Starts a program as Explorer starts it on a double-click, a drag onto it or a file's "Open with":
+// from a program without a console, with no standard handles, in a working folder of its own.
+//
+//   explorer_probe FOLDER PROGRAM [ARGUMENTS...]
+//
+// The probe's status is the program's; 64 and up are the probe's own failures. Paths are UTF-8.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::wstring wide(const char* text) {
+  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
+  if (size <= 0) return std::wstring();
+  std::wstring result(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text, -1, result.data(), size);
+  result.resize(static_cast<std::size_t>(size - 1));
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: explorer_probe FOLDER PROGRAM [ARGUMENTS...]\n");
+    return 64;
+  }
+  const std::wstring folder = wide(argv[1]);
+  std::wstring line;
+  for (int i = 2; i < argc; ++i) line += std::wstring(i > 2 ? L" " : L"") + L"\"" + wide(argv[i]) + L"\"";
+  // Explorer has no console for the program to find, and hands it no handles.
+  FreeConsole();
+  STARTUPINFOW start = {};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  PROCESS_INFORMATION process;
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &start, &process))
+    return 65;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  return static_cast<int>(status);
+}
