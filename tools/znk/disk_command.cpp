@@ -17,6 +17,7 @@
 #include "package_assembly.h"
 #include "platform/file_system.h"
 #include "skin_build.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -44,14 +45,14 @@ struct DiskPlan {
 };
 
 std::string resolve(const fs::path& base, const std::string& path) {
-  return fs::path(path).is_absolute() ? path : (base / path).string();
+  return pathFromText(path).is_absolute() ? path : textFromPath(base / pathFromText(path));
 }
 
 bool planSkin(const fs::path& base, const std::string& skin, DiskPlan& plan, std::string& error) {
   const std::string path = resolve(base, skin);
   std::error_code code;
   std::vector<std::uint8_t> bytes;
-  if (fs::is_directory(path, code)) {
+  if (fs::is_directory(pathFromText(path), code)) {
     std::vector<std::string> errors;
     std::string report;
     if (!buildSkinBytes(path, bytes, report, errors)) {
@@ -115,7 +116,7 @@ bool inside(const fs::path& path, const fs::path& folder) {
 
 bool writeDisk(const std::string& target, const DiskPlan& plan, bool force, std::string& error) {
   std::error_code code;
-  const fs::path targetPath = fs::path(target).lexically_normal();
+  const fs::path targetPath = pathFromText(target).lexically_normal();
   const fs::path name = targetPath.filename().empty() ? targetPath.parent_path().filename() : targetPath.filename();
   const fs::path folder = targetPath.filename().empty() ? targetPath.parent_path() : targetPath;
   const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
@@ -135,24 +136,25 @@ bool writeDisk(const std::string& target, const DiskPlan& plan, bool force, std:
       return false;
     }
 
-  std::string pattern = (parent / ("." + name.string() + ".partial-XXXXXX")).string();
+  const std::string leaf = textFromPath(name);
+  std::string pattern = textFromPath(parent / pathFromText(std::string(".").append(leaf).append(".partial-XXXXXX")));
   if (!folderCreateUnique(pattern)) {
     error = target + ": cannot make a folder beside it: " + std::strerror(errno);
     return false;
   }
-  const fs::path temporary(pattern);
-  bool ready = writeOutputFiles(temporary.string(), plan.files, false, plan.inputs, error);
+  const fs::path temporary = pathFromText(pattern);
+  bool ready = writeOutputFiles(pattern, plan.files, false, plan.inputs, error);
   fs::permissions(temporary, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec, code);
   if (ready && exists) {
     // One rename swaps the new disk in and the old one out, so no moment is without a disk.
-    ready = fileExchange(temporary.string(), folder.string());
+    ready = fileExchange(pattern, textFromPath(folder));
     if (ready) {
       fs::remove_all(temporary, code);
       return true;
     }
   } else if (ready) {
-    ready = fileRenameReplacing(temporary.string(), folder.string());
+    ready = fileRenameReplacing(pattern, textFromPath(folder));
     if (ready) return true;
   }
   if (error.empty()) error = target + ": cannot put the new disk in place: " + std::strerror(errno);
@@ -176,7 +178,7 @@ int diskCommand(const Arguments& arguments) {
   Manifest manifest;
   if (!parseManifest(std::string(bytes.begin(), bytes.end()), manifest, error)) return fail(manifestPath + ": " + error);
 
-  const fs::path base = fs::path(manifestPath).parent_path();
+  const fs::path base = pathFromText(manifestPath).parent_path();
   DiskPlan plan;
   plan.inputs.push_back(manifestPath);
   plan.report = target + ":\n";

@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "file_io.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -66,12 +67,12 @@ int webIndexCommand(const Arguments& arguments) {
     return fail("web-index: name the disk's folder");
   const std::string& folder = arguments[0];
   std::error_code code;
-  fs::directory_iterator entries(folder, code);
+  fs::directory_iterator entries(pathFromText(folder), code);
   if (code) return fail(folder + ": cannot list the folder: " + code.message());
 
   std::vector<Listed> listed;
   for (const fs::directory_entry& entry : entries) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = textFromPath(entry.path().filename());
     if (!diskFile(name)) continue;
     // Plain files alone, a link not followed.
     std::error_code unread;
