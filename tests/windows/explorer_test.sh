@@ -3,7 +3,7 @@
 # double-clicked where the zip was unpacked it plays the demo disk beside it, seen and heard; a
 # folder that does not exist is said in a message box and the status is 2; folders and packages
 # named in Japanese, Cyrillic, emoji and with spaces play, started inside and given by name, and
-# such a name is shown as it is.
+# such a name is shown as it is; a settings folder of such a name is written.
 #   explorer_test.sh EMULATOR explorer_probe.exe ZIP-FOLDER PATH-PREFIX
 source "$(dirname "$0")/../e2e/lib.sh"
 emulator=$1 probe=$2 zip=$3 prefix=$4
@@ -15,11 +15,13 @@ start_display
 use_disk_audio
 export ZUNK_SOUND_SETUP=default
 
-# Explorer's start: explore FOLDER PROGRAM [ARGUMENTS...], the program's status from wait_exit.
+# Explorer's start: explore FOLDER PROGRAM [ARGUMENTS...], the program's status from wait_exit;
+# with SETTINGS_FOLDER set, the user's %APPDATA% is that folder.
 explore() {
-  local folder=$1
+  local folder=$1 set=()
   shift
-  ("$emulator" "$probe" "$prefix$folder" "$@" </dev/null >"$WORK/probe.out" 2>&1) &
+  [ -n "${SETTINGS_FOLDER:-}" ] && set=(--set "APPDATA=$prefix$SETTINGS_FOLDER")
+  ("$emulator" "$probe" "${set[@]}" "$prefix$folder" "$@" </dev/null >"$WORK/probe.out" 2>&1) &
   PLAYER_PID=$!
 }
 # A disk of the fixture's packages under new names: unicode_disk FOLDER NAME...
@@ -73,8 +75,12 @@ wait_exit
 
 note "a folder named 音楽 plays, started inside it and given as the argument"
 unicode_disk "$WORK/音楽" "1-日本.znk" "2-Müsik.znk" "3-🎵.znk"
-explore "$WORK/音楽" "$prefix$unpacked/zunk.exe"
+# A user whose profile is named in Cyrillic and emoji: the settings file is written there.
+profile="$WORK/Профиль 🎵 Jürgen"
+mkdir -p "$profile"
+SETTINGS_FOLDER=$profile explore "$WORK/音楽" "$prefix$unpacked/zunk.exe"
 plays "started in 音楽"
+[ -f "$profile/zunk/zunk.conf" ] || fail "no settings file in $profile/zunk: $(ls -AR "$profile")"
 explore "$WORK" "$prefix$unpacked/zunk.exe" "$prefix$WORK/音楽"
 plays "given 音楽"
 note "a package in a folder of Cyrillic, emoji and spaces, given by name (as Open with gives it)"
