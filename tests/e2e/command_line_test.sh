@@ -12,6 +12,14 @@ for item in --sound --scale --unpaced --version "Left, Right" "Up, Down" "Page U
   lines_of "$WORK/help" | grep -qF -- "$item" || fail "--help does not mention $item"
 done
 [ ! -s "$WORK/help.err" ] || fail "--help wrote to stderr"
+# Each system's help names what applies there: the desktop's scale variables and the settings file.
+if [ -n "${ZUNK_EMULATOR:-}" ]; then
+  applies=('%APPDATA%\zunk\zunk.conf') elsewhere=(GDK_SCALE QT_SCALE_FACTOR Xft.dpi '~/.config')
+else
+  applies=(GDK_SCALE QT_SCALE_FACTOR Xft.dpi '~/.config/zunk/zunk.conf') elsewhere=(APPDATA)
+fi
+for item in "${applies[@]}"; do lines_of "$WORK/help" | grep -qF -- "$item" || fail "--help does not mention $item"; done
+for item in "${elsewhere[@]}"; do ! lines_of "$WORK/help" | grep -qF -- "$item" || fail "--help names $item, which does not apply here"; done
 version=$(sed -n 's/^project(zunk VERSION \([0-9.]*\) .*/\1/p' "$ZUNK_SOURCE/CMakeLists.txt")
 said=$("$ZUNK" --version | tr -d '\r')
 [ "$said" = "zunk $version" ] || fail "--version says '$said', not zunk $version"
