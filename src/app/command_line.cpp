@@ -20,8 +20,9 @@ namespace {
 // the same everywhere.
 #ifdef _WIN32
 #define scaleAutoHelp \
-  "                      auto, the default, is the largest N whose window is at most half the\n" \
-  "                      screen's height\n"
+  "                      auto, the default, follows the display's scale in Windows' settings (2\n" \
+  "                      from 150%), else the largest N whose window is at most half the screen's\n" \
+  "                      height\n"
 #define settingsFileHelp "%APPDATA%\\zunk\\zunk.conf"
 #else
 #define scaleAutoHelp \

@@ -91,6 +91,10 @@ std::int32_t chooseScale() {
   hints.qtScaleFactor = SDL_getenv("QT_SCALE_FACTOR");
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::strcmp(driver, "x11") == 0) hints.xftDpi = x11XftDpi();
+  // Windows' display scale, which the player follows itself: its manifest declares it DPI aware.
+  float windowsDpi = 0.0f;
+  if (driver && std::strcmp(driver, "windows") == 0 && SDL_GetDisplayDPI(0, &windowsDpi, nullptr, nullptr) == 0)
+    hints.xftDpi = windowsDpi;
   hints.screenHeight = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : 300;
   return displayScale(hints);
 }

@@ -59,6 +59,23 @@ wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "the demo disk: exit status $EXIT_STATUS"
 [ ! -e "$unpacked/demo-disk/temp.mod" ] || fail "temp.mod left in the demo disk"
 
+note "at the display scale of 150% (144 dots per inch) the window is scaled by 2, by the player"
+# Windows' scale lives in the user's registry; the prefix's own setting is put back afterwards.
+desktop='HKCU\Control Panel\Desktop'
+"$emulator" reg query "$desktop" /v LogPixels </dev/null >/dev/null 2>&1 && fail "the prefix has a display scale of its own already"
+# lib.sh's cleanup reads the test's status from $?: putting the setting back must not change it.
+on_exit() { local code=$?; set +e; "$emulator" reg delete "$desktop" /v LogPixels /f </dev/null >/dev/null 2>&1; (exit $code); cleanup; }
+trap on_exit EXIT
+"$emulator" reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f </dev/null >/dev/null 2>&1 || fail "reg add LogPixels"
+explore "$unpacked" "$prefix$unpacked/zunk.exe"
+id=$(wait_window zunk) || fail "no window at 144 dots per inch"
+wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
+size=$(xwininfo -id "$id" | awk '/^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print w "x" h}')
+[ "$size" = 800x600 ] || fail "at 144 dots per inch the window is $size, not 800x600"
+close_window "$id"
+wait_exit
+"$emulator" reg delete "$desktop" /v LogPixels /f </dev/null >/dev/null 2>&1 || fail "reg delete LogPixels"
+
 note "a folder that does not exist is said in a message box; the status is 2"
 explore "$WORK" "$prefix$unpacked/zunk.exe" "$prefix$WORK/nowhere"
 box=

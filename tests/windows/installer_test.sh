@@ -26,7 +26,7 @@ saved="$WORK/saved.conf"
 [ -f "$settings" ] && cp "$settings" "$saved"
 restore() { if [ -f "$saved" ]; then mkdir -p "$(dirname "$settings")" && cp "$saved" "$settings"; fi; }
 # lib.sh's cleanup reads the test's status from $?: restoring must not change it.
-on_exit() { local code=$?; restore; (exit $code); cleanup; }
+on_exit() { local code=$?; set +e; restore; (exit $code); cleanup; }
 trap on_exit EXIT
 
 installed() {
