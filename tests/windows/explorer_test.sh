@@ -101,9 +101,11 @@ plays "started in 音楽"
 explore "$WORK" "$prefix$unpacked/zunk.exe" "$prefix$WORK/音楽"
 plays "given 音楽"
 note "a package in a folder of Cyrillic, emoji and spaces, given by name (as Open with gives it)"
-unicode_disk "$WORK/Музыка 🎶 диск" "1 первый.znk" "2 ✨ zwei.znk" "3 三.znk"
-explore "$WORK" "$prefix$unpacked/zunk.exe" "$prefix$WORK/Музыка 🎶 диск/1 первый.znk"
-plays "given 1 первый.znk"
+# The first one's name is 250 bytes long in UTF-8, near the 255 bytes Linux (and so wine) allows.
+long="1 первый $(printf '長%.0s' $(seq 77)).znk"
+unicode_disk "$WORK/Музыка 🎶 диск" "$long" "2 ✨ zwei.znk" "3 三.znk"
+explore "$WORK" "$prefix$unpacked/zunk.exe" "$prefix$WORK/Музыка 🎶 диск/$long"
+plays "given 1 первый 長長….znk"
 
 note "such a name is shown as it is named"
 # With standard error to read: no message box, the line on it.
