@@ -60,11 +60,15 @@ wait_exit
 [ ! -e "$unpacked/demo-disk/temp.mod" ] || fail "temp.mod left in the demo disk"
 
 note "at the display scale of 150% (144 dots per inch) the window is scaled by 2, by the player"
-# Windows' scale lives in the user's registry; the prefix's own setting is put back afterwards.
+# Windows' scale lives in the user's registry; the prefix's own setting, if it has one, is put back.
 desktop='HKCU\Control Panel\Desktop'
-"$emulator" reg query "$desktop" /v LogPixels </dev/null >/dev/null 2>&1 && fail "the prefix has a display scale of its own already"
+before=$("$emulator" reg query "$desktop" /v LogPixels </dev/null 2>/dev/null | tr -d '\r' | awk '$1 == "LogPixels" {print $3}' || true)
+put_back() {
+  if [ -n "$before" ]; then "$emulator" reg add "$desktop" /v LogPixels /t REG_DWORD /d $((before)) /f
+  else "$emulator" reg delete "$desktop" /v LogPixels /f; fi </dev/null >/dev/null 2>&1
+}
 # lib.sh's cleanup reads the test's status from $?: putting the setting back must not change it.
-on_exit() { local code=$?; set +e; "$emulator" reg delete "$desktop" /v LogPixels /f </dev/null >/dev/null 2>&1; (exit $code); cleanup; }
+on_exit() { local code=$?; set +e; put_back; (exit $code); cleanup; }
 trap on_exit EXIT
 "$emulator" reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f </dev/null >/dev/null 2>&1 || fail "reg add LogPixels"
 explore "$unpacked" "$prefix$unpacked/zunk.exe"
@@ -74,7 +78,7 @@ size=$(xwininfo -id "$id" | awk '/^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {p
 [ "$size" = 800x600 ] || fail "at 144 dots per inch the window is $size, not 800x600"
 close_window "$id"
 wait_exit
-"$emulator" reg delete "$desktop" /v LogPixels /f </dev/null >/dev/null 2>&1 || fail "reg delete LogPixels"
+put_back || fail "the display scale could not be put back"
 
 note "a folder that does not exist is said in a message box; the status is 2"
 explore "$WORK" "$prefix$unpacked/zunk.exe" "$prefix$WORK/nowhere"
