@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# zunk.exe as a Windows user meets it, started as Explorer starts it (tests/windows/explorer_probe):
+# zunk.exe as a Windows user meets it, started as Explorer starts it (tests/windows/explorer_probe),
+# beside the README that names the sources:
 # double-clicked where the zip was unpacked it plays the demo disk beside it, seen and heard; a
 # folder that does not exist is said in a message box and the status is 2; folders and packages
 # named in Japanese, Cyrillic, emoji and with spaces play, started inside and given by name, and
@@ -45,6 +46,15 @@ plays() {
   [ "$EXIT_STATUS" = 0 ] || fail "$what: exit status $EXIT_STATUS"
   note "$what: played"
 }
+
+note "the zip's README names the version and the source packages the programs were built from"
+version=$(sed -n 's/^project(zunk VERSION \([0-9.]*\) .*/\1/p' "$ZUNK_SOURCE/CMakeLists.txt")
+readme=$(tr -d '\r' <"$zip/README.txt")
+! grep -q '@[A-Z]*@' <<<"$readme" || fail "README.txt keeps a placeholder: $(grep '@[A-Z]*@' <<<"$readme")"
+grep -qF "ZUNK! $version for Windows" <<<"$readme" || fail "README.txt does not name version $version"
+for package in libsdl2 libopenmpt libsidplay libpng1.6 libz-mingw-w64 mingw-w64 gcc-mingw-w64; do
+  grep -qE "^  $package [0-9][^ ]*\$" <<<"$readme" || fail "README.txt names no version of the source package $package"
+done
 
 note "double-clicked in the unpacked zip, zunk.exe plays the demo disk beside it"
 unpacked="$WORK/Downloads/ZUNK"
