@@ -4,8 +4,8 @@
 //
 //   zunk_icon_art OUTDIR SOURCE.cpp
 //
-// OUTDIR gets zunk-N.png for N in 16 22 24 32 48 64 128 256 (RGBA, smooth edges in alpha);
-// SOURCE.cpp defines playerIcon and playerIconSize (app/player_icon.h) for the 128-pixel one.
+// OUTDIR gets zunk-N.png for N in 16 22 24 32 48 64 128 256 (RGBA, smooth edges in alpha) and
+// zunk.ico, Windows' icon file holding the 16, 24, 32, 48 and 256 pixel ones; SOURCE.cpp defines playerIcon and playerIconSize (app/player_icon.h) for the 128-pixel one.
 
 #include <cmath>
 #include <cstdint>
@@ -110,6 +110,49 @@ bool writeIconSource(const std::vector<std::uint32_t>& pixels, int size, const s
   return std::fclose(out) == 0;
 }
 
+// An icon file whose pictures are PNG files as they are, which Windows reads since Vista: a
+// header, one 16-byte entry per picture, then the pictures.
+bool writeIconFile(const std::string& dir, const std::vector<int>& sizes) {
+  std::vector<std::vector<std::uint8_t>> pictures;
+  for (const int size : sizes) {
+    const std::string path = dir + "/zunk-" + std::to_string(size) + ".png";
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) bytes.insert(bytes.end(), block, block + got);
+    std::fclose(in);
+    pictures.push_back(std::move(bytes));
+  }
+  std::vector<std::uint8_t> file;
+  auto put16 = [&](unsigned v) { file.push_back(v & 0xff); file.push_back(v >> 8 & 0xff); };
+  auto put32 = [&](std::size_t v) { put16(v & 0xffff); put16(v >> 16 & 0xffff); };
+  put16(0);
+  put16(1);  // an icon, not a cursor
+  put16(static_cast<unsigned>(sizes.size()));
+  std::size_t offset = 6 + 16 * sizes.size();
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    file.push_back(sizes[i] >= 256 ? 0 : static_cast<std::uint8_t>(sizes[i]));  // 0 is 256
+    file.push_back(sizes[i] >= 256 ? 0 : static_cast<std::uint8_t>(sizes[i]));
+    file.push_back(0);  // no palette
+    file.push_back(0);
+    put16(1);   // planes
+    put16(32);  // bits per pixel
+    put32(pictures[i].size());
+    put32(offset);
+    offset += pictures[i].size();
+  }
+  for (const auto& picture : pictures) file.insert(file.end(), picture.begin(), picture.end());
+  const std::string path = dir + "/zunk.ico";
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size()) {
+    if (out) std::fclose(out);
+    std::fprintf(stderr, "zunk_icon_art: %s: cannot be written\n", path.c_str());
+    return false;
+  }
+  return std::fclose(out) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +163,7 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
     if (!writeIconPng(paintIcon(size), size, dir + "/zunk-" + std::to_string(size) + ".png")) return 1;
+  if (!writeIconFile(dir, {16, 24, 32, 48, 256})) return 1;
   constexpr int windowIconSize = 128;
   return writeIconSource(paintIcon(windowIconSize), windowIconSize, argv[2]) ? 0 : 1;
 }

@@ -8,12 +8,29 @@
 #include <system_error>
 
 #include "app/keys.h"
+#include "platform/path_text.h"
+#include "platform/user_message.h"
 
 #ifndef ZUNK_VERSION
 #define ZUNK_VERSION "unknown"
 #endif
 
 namespace {
+
+// What "auto" follows and where the settings live differ between systems; the rest of the text is
+// the same everywhere.
+#ifdef _WIN32
+#define scaleAutoHelp \
+  "                      auto, the default, follows the display's scale in Windows' settings (2\n" \
+  "                      from 150%), else the largest N whose window is at most half the screen's\n" \
+  "                      height\n"
+#define settingsFileHelp "%APPDATA%\\zunk\\zunk.conf"
+#else
+#define scaleAutoHelp \
+  "                      auto, the default, follows GDK_SCALE, QT_SCALE_FACTOR or Xft.dpi, else\n" \
+  "                      the largest N whose window is at most half the screen's height\n"
+#define settingsFileHelp "~/.config/zunk/zunk.conf"
+#endif
 
 constexpr const char* helpText =
     "Usage: zunk [OPTIONS] [DISK-FOLDER | PACKAGE.znk]\n"
@@ -25,11 +42,10 @@ constexpr const char* helpText =
     "      --sound=ANSWER  answers the sound set-up dialog without showing it: default, nosound,\n"
     "                      cancel or device:NAME (wins over ZUNK_SOUND_SETUP)\n"
     "      --scale=N|auto  shows each pixel as N x N screen pixels, N from 1 to 8 (also ZUNK_SCALE);\n"
-    "                      auto, the default, follows GDK_SCALE, QT_SCALE_FACTOR or Xft.dpi, else\n"
-    "                      the largest N whose window is at most half the screen's height\n"
+    scaleAutoHelp
     "      --unpaced       composes a frame on every pass of the main loop, as fast as the machine\n"
     "                      allows (also ZUNK_UNPACED=1)\n"
-    "      --no-config     neither reads nor writes the settings file, ~/.config/zunk/zunk.conf\n"
+    "      --no-config     neither reads nor writes the settings file, " settingsFileHelp "\n"
     "                      (the sound device last chosen, the scale, the volume)\n"
     "  -h, --help          shows this text and ends\n"
     "  -V, --version       shows the version and ends\n"
@@ -63,9 +79,9 @@ bool endsWithPackageExtension(const std::string& name) {
 }
 
 CommandLine failure(std::FILE* err, const char* format, const char* text) {
-  std::fputs("zunk: ", err);
-  std::fprintf(err, format, text);
-  std::fputc('\n', err);
+  char message[1024];
+  std::snprintf(message, sizeof message, format, text);
+  userMessage(err, "zunk: %s", message);
   CommandLine line;
   line.run = false;
   line.exitStatus = 2;
@@ -99,7 +115,7 @@ std::string folderForMessages(const PlayerOptions& options) {
   if (!options.folder.empty()) return options.folder;
   std::error_code error;
   const std::filesystem::path here = std::filesystem::current_path(error);
-  return error ? std::string(".") : here.string();
+  return error ? std::string(".") : textFromPath(here);
 }
 
 CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
@@ -156,13 +172,13 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
   if (argc - optind == 1) {
     const std::string operand = argv[optind];
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(operand, error);
+    const std::filesystem::path path = pathFromText(operand);
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (std::filesystem::is_directory(status)) {
       line.options.folder = operand;
     } else if (std::filesystem::is_regular_file(status) && endsWithPackageExtension(operand)) {
-      const std::filesystem::path path(operand);
-      line.options.folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
-      line.options.firstPackage = path.filename().string();
+      line.options.folder = path.has_parent_path() ? textFromPath(path.parent_path()) : std::string(".");
+      line.options.firstPackage = textFromPath(path.filename());
     } else if (!std::filesystem::exists(status)) {
       return failure(err, "%s: no such folder or package", operand.c_str());
     } else {

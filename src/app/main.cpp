@@ -7,7 +7,11 @@
 #include "app/player_icon.h"
 #include "app/settings.h"
 #include "app/shell.h"
+#include "app/start_folder.h"
+#include "platform/path_text.h"
+#include "platform/program_folder.h"
 #include "platform/standard_streams.h"
+#include "platform/user_message.h"
 
 int main(int argc, char** argv) {
   const StandardStreams streams = standardStreamsConnect();
@@ -25,14 +29,17 @@ int main(int argc, char** argv) {
     settings = loadSettings();
     applySettings(settings, &line.options);
   }
+  // Started with no disk in a folder without packages (a double-click where the program was
+  // unpacked or installed), the demo disk that ships with it plays.
+  if (line.options.folder.empty()) line.options.folder = startFolder(programFolder());
   // The disk is read from, and temp.mod written to, the working folder: a folder given on the
   // command line plays as if the player had been started in it.
   if (!line.options.folder.empty()) {
     std::error_code error;
-    std::filesystem::current_path(line.options.folder, error);
+    std::filesystem::current_path(pathFromText(line.options.folder), error);
     if (error) {
-      std::fprintf(streams.error, "zunk: %s: cannot enter the folder (%s)\n", line.options.folder.c_str(),
-                   error.message().c_str());
+      userMessage(streams.error, "zunk: %s: cannot enter the folder (%s)", line.options.folder.c_str(),
+                  error.message().c_str());
       standardStreamsRelease();
       return 2;
     }

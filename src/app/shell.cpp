@@ -16,6 +16,7 @@
 #include "platform/module_file.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
+#include "platform/user_message.h"
 #include "state/player_state.h"
 #include "state/title.h"
 
@@ -85,7 +86,7 @@ void startUp(const PlayerOptions& options) {
   setVolume(options.volume);
   scanPackages();
   if (player.catalog.packageCount == 0)
-    std::fprintf(stderr, "%s: no packages (*.znk) in %s\n", messageName, folderForMessages(options).c_str());
+    userMessage(stderr, "%s: no packages (*.znk) in %s", messageName, folderForMessages(options).c_str());
 
   setWindowTitle("Sound Setup In Progress...");
   if (options.sound == SoundStart::Offline) soundUseOfflineDriver(options.offlineMixRate);

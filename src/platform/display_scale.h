@@ -13,7 +13,7 @@ constexpr std::int32_t displayScaleLargest = 8;
 struct DesktopHints {
   const char* gdkScale = nullptr;       // GDK_SCALE: a whole number
   const char* qtScaleFactor = nullptr;  // QT_SCALE_FACTOR: a number, perhaps with a fraction
-  double xftDpi = 0.0;                  // Xft.dpi of the X resources; 0 when unset
+  double xftDpi = 0.0;                  // Xft.dpi of the X resources (Windows: the display's DPI); 0 when unset
   std::int32_t screenHeight = 0;        // of the screen the window opens on, in the desktop's points
   std::int32_t compositorScale = 0;     // a Wayland output's scale; 0 on X11
 };

@@ -28,6 +28,7 @@
 #include "platform/quit_signals.h"
 #include "platform/utf8_text.h"
 #include "platform/session_bus_probe.h"
+#include "platform/user_message.h"
 #include "platform/window.h"
 #include "platform/x11_resources.h"
 #include "platform/wayland_frames.h"
@@ -88,13 +89,13 @@ void initVideoOffASilentBus() {
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
     if (status == 0) return;
   }
-  std::fprintf(stderr, "zunk: cannot open a window: %s\n", SDL_GetError());
+  userMessage(stderr, "zunk: cannot open a window: %s", SDL_GetError());
   windowExitProcess(0);
 }
 #else
 void initVideoOffASilentBus() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
-  std::fprintf(stderr, "zunk: cannot open a window: %s\n", SDL_GetError());
+  userMessage(stderr, "zunk: cannot open a window: %s", SDL_GetError());
   windowExitProcess(0);
 }
 #endif
@@ -112,13 +113,13 @@ void ensureVideo() {
   // their own complaints): say plainly what is missing instead.
   const bool displayNamed = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
   if (!driverChosen && !displayNamed) {
-    std::fprintf(stderr, "zunk: needs a graphical display (DISPLAY is not set)\n");
+    userMessage(stderr, "zunk: needs a graphical display (DISPLAY is not set)");
     windowExitProcess(0);
   }
   initVideoOffASilentBus();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driverChosen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-    std::fprintf(stderr, "zunk: needs a graphical display (DISPLAY is not set or cannot be opened)\n");
+    userMessage(stderr, "zunk: needs a graphical display (DISPLAY is not set or cannot be opened)");
     windowExitProcess(0);
   }
   // Where the window system reads the window's pixels from memory the player writes (X11's shared
@@ -155,6 +156,9 @@ std::int32_t chooseScale() {
   hints.qtScaleFactor = SDL_getenv("QT_SCALE_FACTOR");
   if (onX11) hints.xftDpi = x11XftDpi();
   if (driverIs("wayland")) hints.compositorScale = pixelsPerPoint;
+  // Windows' display scale, which the player follows itself: its manifest declares it DPI aware.
+  float windowsDpi = 0.0f;
+  if (driverIs("windows") && SDL_GetDisplayDPI(0, &windowsDpi, nullptr, nullptr) == 0) hints.xftDpi = windowsDpi;
   hints.screenHeight = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : 300;
   return displayScale(hints);
 }
@@ -363,7 +367,7 @@ WindowHandle windowCreate(const ClientRect& client, const char* title, WindowPro
   theWindow.sdlWindow = SDL_CreateWindow(title, client.left, client.top, points(width), points(height),
                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!theWindow.sdlWindow) {
-    std::fprintf(stderr, "zunk: cannot create the window: %s\n", SDL_GetError());
+    userMessage(stderr, "zunk: cannot create the window: %s", SDL_GetError());
     windowExitProcess(0);
   }
   const std::int32_t expected = pixelsPerPoint;

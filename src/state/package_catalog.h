@@ -12,7 +12,9 @@
 enum SongKind : std::int32_t { FTR2 = 0, STR3 = 1, ITR2 = 2, PTR2 = 3, SIDP = 4 };
 
 constexpr int packageMaxSongs = 100;
-constexpr int packageFileNameSize = 260;
+// A file name in UTF-8 with its terminating zero: Windows allows 255 UTF-16 units in a name, each at
+// most three bytes in UTF-8 (a pair of them is four); Linux allows 255 bytes.
+constexpr int packageFileNameSize = 768;
 constexpr int picturePixels = 256;
 
 // Where a package file's picture chunk stands, as the reader's scan found it.

@@ -12,6 +12,14 @@ for item in --sound --scale --unpaced --version "Left, Right" "Up, Down" "Page U
   lines_of "$WORK/help" | grep -qF -- "$item" || fail "--help does not mention $item"
 done
 [ ! -s "$WORK/help.err" ] || fail "--help wrote to stderr"
+# Each system's help names what applies there: the desktop's scale variables and the settings file.
+if [ -n "${ZUNK_EMULATOR:-}" ]; then
+  applies=('%APPDATA%\zunk\zunk.conf') elsewhere=(GDK_SCALE QT_SCALE_FACTOR Xft.dpi '~/.config')
+else
+  applies=(GDK_SCALE QT_SCALE_FACTOR Xft.dpi '~/.config/zunk/zunk.conf') elsewhere=(APPDATA)
+fi
+for item in "${applies[@]}"; do lines_of "$WORK/help" | grep -qF -- "$item" || fail "--help does not mention $item"; done
+for item in "${elsewhere[@]}"; do ! lines_of "$WORK/help" | grep -qF -- "$item" || fail "--help names $item, which does not apply here"; done
 version=$(sed -n 's/^project(zunk VERSION \([0-9.]*\) .*/\1/p' "$ZUNK_SOURCE/CMakeLists.txt")
 said=$("$ZUNK" --version | tr -d '\r')
 [ "$said" = "zunk $version" ] || fail "--version says '$said', not zunk $version"
@@ -61,4 +69,28 @@ wait_exit
 [ "$EXIT_STATUS" = 0 ] || fail "no packages: exit status $EXIT_STATUS"
 lines_of "$WORK/player.err" | grep -qxF "zunk: no packages (*.znk) in $empty" || fail "no packages: stderr says $(cat "$WORK/player.err")"
 [ "$(wc -l <"$WORK/player.err")" = 1 ] || fail "no packages: more than one line: $(cat "$WORK/player.err")"
+
+# The programs of a cross-build start through their emulator: the copied tree below is Linux's.
+if [ -z "${ZUNK_EMULATOR:-}" ]; then
+  note "with no folder, started where there are no packages, the installed player plays its demo disk"
+  # An installed tree of its own (bin/zunk, share/zunk/demo-disk), as cmake --install lays it out.
+  tree="$WORK/installed tree"
+  mkdir -p "$tree/bin" "$tree/share/zunk"
+  cp "$ZUNK" "$tree/bin/zunk"
+  make_folder "$ZUNK_BUILD/fixture-disk" "installed tree/share/zunk/demo-disk" >/dev/null
+  ZUNK="$tree/bin/zunk" start_player "$empty"
+  id=$(wait_window zunk) || fail "no window for the demo disk"
+  wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
+  close_window "$id"
+  wait_exit
+  [ "$EXIT_STATUS" = 0 ] || fail "the demo disk: exit status $EXIT_STATUS"
+  [ ! -s "$WORK/player.err" ] || fail "the demo disk: stderr says $(cat "$WORK/player.err")"
+  note "a folder with packages is played, not the demo disk"
+  ZUNK="$tree/bin/zunk" start_player "$disk" --sound=nosound
+  id=$(wait_window zunk) || fail "no window in a disk folder"
+  wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
+  [ -e "$disk/temp.mod" ] || fail "the player in a disk's folder did not play that disk"
+  close_window "$id"
+  wait_exit
+fi
 echo "PASS"

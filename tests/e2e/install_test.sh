@@ -97,6 +97,17 @@ wait_exit
 [ -z "$(ls "$elsewhere")" ] || fail "the starting folder gained: $(ls "$elsewhere")"
 [ ! -e "$prefix/share/zunk/demo-disk/temp.mod" ] || fail "temp.mod left in the installed disk"
 
+note "started with no folder in one without packages (from the desktop's menu), it plays the installed demo disk"
+(cd "$elsewhere" && exec env ZUNK_SOUND_SETUP=nosound "$installed" >"$WORK/player.out" 2>"$WORK/player.err") &
+PLAYER_PID=$!
+id=$(wait_window zunk) || fail "no window for the installed player started with no folder"
+wait_title "$id" "^ZUNK! Musicdisk - beyond the horizon$"
+[ -e "$prefix/share/zunk/demo-disk/temp.mod" ] || fail "the installed demo disk is not the one playing"
+close_window "$id"
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+[ -z "$(ls "$elsewhere")" ] || fail "the starting folder gained: $(ls "$elsewhere")"
+
 note "for a user who cannot write it, the installed disk plays all the same, modules and SID tunes"
 # As root the files' modes do not stop writing: the player then runs as nobody.
 chmod -R a-w "$prefix/share/zunk"

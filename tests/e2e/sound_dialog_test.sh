@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The sound set-up dialog for real: SDL's message box on a private X display, answered from the
 # keyboard as a person would, without and with a window manager. Return takes the first device,
-# Escape cancels.
+# Escape cancels; on Windows, Tab goes from the first device to the next button, No sound.
 source "$(dirname "$0")/lib.sh"
 PROBE=${ZUNK_PROBE:-$ZUNK_BUILD/tests/e2e/sound_setup_probe}
 [ -x "$PROBE" ] || fail "no $PROBE"
@@ -33,7 +33,7 @@ answer() {
   # again until the probe ends, for up to a minute.
   for _ in $(seq 30); do
     xdotool windowfocus "$id" 2>/dev/null || true
-    xdotool key "$key" 2>/dev/null || true
+    xdotool key $key 2>/dev/null || true
     for _ in $(seq 20); do kill -0 "$PLAYER_PID" 2>/dev/null || break 2; sleep 0.1; done
   done
   wait_exit
@@ -51,4 +51,9 @@ answer Return "configured=1 driver=device rate=44100"
 start_wm
 answer Escape "configured=0"
 answer Return "configured=1 driver=device rate=44100"
+# Windows' box moves the focus with Tab, in the buttons' order: the devices, No sound, Cancel, as on
+# Linux (SDL's box on Windows would reverse them unless told).
+if [ -n "${ZUNK_EMULATOR:-}" ]; then
+  answer "Tab Return" "configured=1 driver=nosound rate=44100"
+fi
 echo PASS

@@ -48,7 +48,8 @@ wait_exit; status=$EXIT_STATUS
 note "with no package file the player ends by itself with status 0"
 empty=$(make_folder "" empty)
 cp "$ZUNK_BUILD/fixture-disk/system.dat" "$empty/"
-start_player "$empty"
+# Named: started with no folder where there are no packages, the player plays its demo disk instead.
+start_player "$empty" .
 wait_exit; status=$EXIT_STATUS
 [ "$status" = 0 ] || fail "exit status $status without packages"
 

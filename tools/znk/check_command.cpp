@@ -25,6 +25,7 @@
 #include "platform/file_system.h"
 #include "platform/window.h"
 #include "skin_build.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -232,8 +233,8 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 void checkDisk(const std::string& folder, const std::vector<std::string>& names, Findings& disk) {
   std::error_code code;
   const std::string skin = inFolder(folder, "system.dat");
-  const std::filesystem::file_status info = std::filesystem::symlink_status(skin, code);
-  const auto size = std::filesystem::is_regular_file(info) ? std::filesystem::file_size(skin, code) : 0;
+  const std::filesystem::file_status info = std::filesystem::symlink_status(pathFromText(skin), code);
+  const auto size = std::filesystem::is_regular_file(info) ? std::filesystem::file_size(pathFromText(skin), code) : 0;
   if (!std::filesystem::exists(info))
     disk.warnings.push_back("no system.dat: the player draws no deck, arm, knob or arrows");
   else if (!std::filesystem::is_regular_file(info))
@@ -278,7 +279,7 @@ int checkCommand(const Arguments& arguments) {
 
   std::vector<Findings> findings;
   std::error_code code;
-  const bool diskMode = operands.size() == 1 && std::filesystem::is_directory(operands[0], code);
+  const bool diskMode = operands.size() == 1 && std::filesystem::is_directory(pathFromText(operands[0]), code);
   if (diskMode) {
     const std::string& folder = operands[0];
     std::string error;

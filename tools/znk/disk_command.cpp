@@ -22,6 +22,7 @@
 #include "package_assembly.h"
 #include "platform/file_system.h"
 #include "skin_build.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +63,7 @@ bool planSkin(const ManifestFolder& folder, const std::string& where, const std:
   if (!resolve(folder, where + "skin", skin, path, error)) return false;
   std::error_code code;
   std::vector<std::uint8_t> bytes;
-  if (fs::is_directory(path, code)) {
+  if (fs::is_directory(pathFromText(path), code)) {
     // The pictures are read from inside the skin's folder, which may hold links of its own.
     for (const std::string& picture : skinPicturePaths(skin)) {
       std::string unused;
@@ -158,7 +159,7 @@ std::vector<std::string> strangers(const fs::path& folder, bool& readable) {
   for (; !code && entries != fs::directory_iterator(); entries.increment(code)) {
     std::error_code unread;
     const fs::file_status status = entries->symlink_status(unread);
-    const std::string name = entries->path().filename().string();
+    const std::string name = textFromPath(entries->path().filename());
     if (fs::is_directory(status))
       found.push_back(name + "/");
     else if (fs::is_symlink(status))
@@ -191,7 +192,7 @@ bool removeDiskFiles(const fs::path& folder) {
   std::vector<fs::path> doomed;
   for (fs::directory_iterator entries(folder, code); !code && entries != fs::directory_iterator(); entries.increment(code)) {
     std::error_code unread;
-    if (diskFileName(entries->path().filename().string()) && !fs::is_directory(entries->symlink_status(unread)))
+    if (diskFileName(textFromPath(entries->path().filename())) && !fs::is_directory(entries->symlink_status(unread)))
       doomed.push_back(entries->path());
   }
   for (const fs::path& path : doomed) fs::remove(path, code);
@@ -200,7 +201,7 @@ bool removeDiskFiles(const fs::path& folder) {
 
 bool writeDisk(const std::string& target, const DiskPlan& plan, bool force, std::string& error) {
   std::error_code code;
-  const fs::path targetPath = fs::path(target).lexically_normal();
+  const fs::path targetPath = pathFromText(target).lexically_normal();
   const fs::path name = targetPath.filename().empty() ? targetPath.parent_path().filename() : targetPath.filename();
   const fs::path folder = targetPath.filename().empty() ? targetPath.parent_path() : targetPath;
   const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
@@ -236,36 +237,37 @@ bool writeDisk(const std::string& target, const DiskPlan& plan, bool force, std:
     }
   }
 
-  std::string pattern = (parent / ("." + name.string() + ".partial-XXXXXX")).string();
+  const std::string leaf = textFromPath(name);
+  std::string pattern = textFromPath(parent / pathFromText(std::string(".").append(leaf).append(".partial-XXXXXX")));
   if (!folderCreateUnique(pattern)) {
     error = target + ": cannot make a folder beside it: " + std::strerror(errno);
     return false;
   }
-  const fs::path temporary(pattern);
-  bool ready = writeOutputFiles(temporary.string(), plan.files, false, plan.inputs, error);
+  const fs::path temporary = pathFromText(pattern);
+  bool ready = writeOutputFiles(pattern, plan.files, false, plan.inputs, error);
   fs::permissions(temporary, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec, code);
   if (ready && exists) {
     // One rename swaps the new disk in and the old one out, so no moment is without a disk.
-    ready = fileExchange(temporary.string(), folder.string());
+    ready = fileExchange(pattern, textFromPath(folder));
     if (ready) {
       // What came out is looked at again: the folder may have been swapped for another, or filled,
       // since the look above. Anything but a disk goes back where it was.
       const std::vector<std::string> found = strangers(temporary, readable);
       if (!found.empty() || !readable) {
-        const bool back = fileExchange(temporary.string(), folder.string());
+        const bool back = fileExchange(textFromPath(temporary), textFromPath(folder));
         error = back ? inTheWay(target, found) + " (it changed while the disk was made, and is left as it is)"
-                     : target + ": changed while the disk was made; what was there is now " + temporary.string();
+                     : target + ": changed while the disk was made; what was there is now " + textFromPath(temporary);
         if (back) removeDiskFiles(temporary);
         return false;
       }
       if (!removeDiskFiles(temporary))
         std::fprintf(stderr, "znk: %s: the old disk's folder is left as %s: something came into it meanwhile\n",
-                     target.c_str(), temporary.string().c_str());
+                     target.c_str(), textFromPath(temporary).c_str());
       return true;
     }
   } else if (ready) {
-    ready = fileRenameReplacing(temporary.string(), folder.string());
+    ready = fileRenameReplacing(pattern, textFromPath(folder));
     if (ready) return true;
   }
   if (error.empty()) error = target + ": cannot put the new disk in place: " + std::strerror(errno);

@@ -8,6 +8,7 @@
 #include "data/package.h"
 #include "file_io.h"
 #include "picture_pixels.h"
+#include "platform/path_text.h"
 #include "platform/utf8_text.h"
 #include "png_io.h"
 #include "song_format.h"
@@ -141,12 +142,12 @@ int extractCommand(const Arguments& arguments) {
   }
 
   // Every name is looked at before the first is written, so a refusal writes nothing.
-  const fs::path base(folder);
+  const fs::path base = pathFromText(folder);
   std::error_code code;
   const bool folderExisted = fs::exists(fs::symlink_status(base, code)) || fs::exists(base, code);
   if (folderExisted && !fs::is_directory(base, code)) return fail(folder + ": exists and is not a folder");
   for (const Extracted& out : outputs)
-    if (!outputAllowed((base / out.name).string(), {packageName}, force, error)) return fail(error);
+    if (!outputAllowed(textFromPath(base / out.name), {packageName}, force, error)) return fail(error);
   if (!folderExisted && !fs::create_directories(base, code))
     return fail(folder + ": cannot make the folder: " + code.message());
 
@@ -161,7 +162,7 @@ int extractCommand(const Arguments& arguments) {
     }
     const std::uint8_t* bytes = out.picture ? encoded.data() : out.bytes;
     const std::size_t size = out.picture ? encoded.size() : out.size;
-    if (!writeOutputFile((base / out.name).string(), bytes, size, force, error)) {
+    if (!writeOutputFile(textFromPath(base / out.name), bytes, size, force, error)) {
       // Each file is whole or absent (the one being written is removed): say which ones are there.
       if (i == 0 && !folderExisted) fs::remove(base, code);
       if (i > 0) say("%s -> %s, cut short:\n%s", shownName.c_str(), utf8TextPrintable(folder).c_str(), report.c_str());

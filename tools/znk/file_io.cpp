@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,7 @@ bool readInputFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 
 bool outputAllowed(const std::string& output, const std::vector<std::string>& inputs, bool force, std::string& error) {
   std::error_code code;
-  const fs::file_status status = fs::symlink_status(output, code);
+  const fs::file_status status = fs::symlink_status(pathFromText(output), code);
   if (fs::is_directory(status)) {
     error = output + ": is a folder";
     return false;
@@ -47,7 +48,7 @@ bool outputAllowed(const std::string& output, const std::vector<std::string>& in
       FileIdentity source;
       if (fileIdentity(input.c_str(), source) && source == target) {
         // The same name, however its separators are written (Windows joins a folder's entries with "\\").
-        const bool sameName = fs::path(input).lexically_normal() == fs::path(output).lexically_normal();
+        const bool sameName = pathFromText(input).lexically_normal() == pathFromText(output).lexically_normal();
         error = output + ": is " + (sameName ? "an input" : "the same file as the input " + input) +
                 " of this command; it is never overwritten";
         return false;
@@ -84,14 +85,14 @@ bool writeOutputFile(const std::string& output, const std::uint8_t* bytes, std::
 bool writeOutputFiles(const std::string& folder, const std::vector<OutputFile>& files, bool force,
                       const std::vector<std::string>& inputs, std::string& error) {
   std::error_code code;
-  const fs::path base(folder);
+  const fs::path base = pathFromText(folder);
   const bool folderExisted = fs::exists(base, code);
   if (folderExisted && !fs::is_directory(base, code)) {
     error = folder + ": exists and is not a folder";
     return false;
   }
   for (const OutputFile& f : files)
-    if (!outputAllowed((base / f.name).string(), inputs, force, error)) return false;
+    if (!outputAllowed(textFromPath(base / pathFromText(f.name)), inputs, force, error)) return false;
   if (!folderExisted && !fs::create_directories(base, code)) {
     error = folder + ": cannot make the folder: " + code.message();
     return false;
@@ -102,7 +103,7 @@ bool writeOutputFiles(const std::string& folder, const std::vector<OutputFile>& 
     if (!folderExisted) fs::remove(base, code);  // only when it is empty, as we made it
   };
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string target = (base / files[i].name).string();
+    const std::string target = textFromPath(base / pathFromText(files[i].name));
     const char* why = nullptr;
     if (!pendingFileBegin(target.c_str(), pending[i], &why)) {
       error = target + ": cannot write: " + why;
@@ -115,7 +116,7 @@ bool writeOutputFiles(const std::string& folder, const std::vector<OutputFile>& 
     const char* why = nullptr;
     if (!pendingFileCommit(pending[i], force, &why)) {
       // A full disk, or a file made under the name meanwhile: what is in place stays.
-      error = (base / files[i].name).string() + ": cannot write: " + why;
+      error = textFromPath(base / pathFromText(files[i].name)) + ": cannot write: " + why;
       abandon(i + 1);
       return false;
     }

@@ -1,5 +1,7 @@
 #include "manifest_paths.h"
 
+#include "platform/path_text.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,7 +25,7 @@ bool climbsOut(const fs::path& relative) {
 
 bool manifestFolderOpen(const std::string& manifestPath, bool allowOutside, ManifestFolder& folder, std::string& error) {
   folder = ManifestFolder{};
-  folder.base = fs::path(manifestPath).parent_path();
+  folder.base = pathFromText(manifestPath).parent_path();
   folder.allowOutside = allowOutside;
   if (allowOutside) return true;
   std::error_code code;
@@ -37,9 +39,9 @@ bool manifestFolderOpen(const std::string& manifestPath, bool allowOutside, Mani
 
 bool manifestPathResolve(const ManifestFolder& folder, const std::string& path, std::string& resolved,
                          std::string& error) {
-  const fs::path named(path);
+  const fs::path named = pathFromText(path);
   const bool absolute = named.is_absolute() || named.has_root_name() || named.has_root_directory();
-  resolved = absolute ? path : (folder.base / named).string();
+  resolved = absolute ? path : textFromPath(folder.base / named);
   if (folder.allowOutside) return true;
   if (absolute) {
     error = "\"" + path + "\" is an absolute path; a manifest names files inside its own folder";
@@ -49,7 +51,7 @@ bool manifestPathResolve(const ManifestFolder& folder, const std::string& path, 
   const fs::path real = fs::weakly_canonical(folder.canonical / named, code);
   if (code || !within(real, folder.canonical)) {
     const std::string how = climbsOut(named) ? "" : " through a link";
-    error = "\"" + path + "\" leads out of the manifest's folder" + how + (code ? "" : ", to " + real.string()) +
+    error = "\"" + path + "\" leads out of the manifest's folder" + how + (code ? "" : ", to " + textFromPath(real)) +
             "; a manifest names files inside it";
     return false;
   }

@@ -10,6 +10,7 @@
 
 #include "app/shell.h"
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 #include "platform/window_scripted.h"
 #include "state/player_state.h"
 
@@ -23,12 +24,12 @@ bool enterPlayerFolder(const std::vector<PlayerFile>& files, PlayerRun& run, std
     error = std::string("cannot make a temporary folder: ") + std::strerror(errno);
     return false;
   }
-  run.work = folder;
+  run.work = pathFromText(folder);
   for (const PlayerFile& file : files) {
     const fs::path source = fs::absolute(file.source, code);
-    fs::create_symlink(source, run.work / file.name, code);
+    fs::create_symlink(source, run.work / pathFromText(file.name), code);
     // Windows lets only privileged users make links: a copy in the private folder serves as well.
-    if (code) fs::copy_file(source, run.work / file.name, code);
+    if (code) fs::copy_file(source, run.work / pathFromText(file.name), code);
     if (code) break;
   }
   if (!code) fs::current_path(run.work, code);

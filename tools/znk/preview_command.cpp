@@ -26,6 +26,7 @@
 #include "player_run.h"
 #include "png_io.h"
 #include "state/player_state.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -80,13 +81,13 @@ std::string count(long long n, const char* what) { return std::to_string(n) + " 
 // when the folder cannot be read.
 bool diskFiles(const std::string& disk, std::vector<PlayerFile>& files, std::string& error) {
   std::error_code code;
-  fs::directory_iterator entries(disk, code);
+  fs::directory_iterator entries(pathFromText(disk), code);
   if (code) {
     error = disk + ": cannot enter the folder: " + code.message();
     return false;
   }
   for (const fs::directory_entry& entry : entries) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = textFromPath(entry.path().filename());
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     const bool package = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".znk") == 0;
@@ -183,7 +184,7 @@ int previewCommand(const Arguments& arguments) {
   // What the player reads in the disk folder is never the picture written.
   std::vector<std::string> inputs;
   std::error_code code;
-  for (const auto& entry : fs::directory_iterator(request.disk, code)) inputs.push_back(entry.path().string());
+  for (const auto& entry : fs::directory_iterator(pathFromText(request.disk), code)) inputs.push_back(textFromPath(entry.path()));
   if (request.output != "-" && !outputAllowed(request.output, inputs, request.force, error)) return fail(error);
   PlayerRun run;
   if (!enterPlayerFolder(files, run, error)) return fail(error);

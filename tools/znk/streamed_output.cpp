@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 
 StreamedOutput::~StreamedOutput() {
   if (file_ && !toStdout()) {
@@ -21,13 +22,14 @@ bool StreamedOutput::open(const std::string& path, std::string& error) {
     return true;
   }
   std::error_code code;
-  if (std::filesystem::is_directory(path, code)) {
+  if (std::filesystem::is_directory(pathFromText(path), code)) {
     error = path + ": is a folder";
     return false;
   }
-  const std::filesystem::path target(path);
+  const std::filesystem::path target = pathFromText(path);
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  temporary_ = (folder / ("." + target.filename().string() + ".partial-XXXXXX")).string();
+  const std::string leaf = textFromPath(target.filename());
+  temporary_ = textFromPath(folder / pathFromText(std::string(".").append(leaf).append(".partial-XXXXXX")));
   file_ = fileCreateUnique(temporary_);
   if (!file_) {
     error = path + ": cannot write: " + std::strerror(errno);

@@ -15,6 +15,7 @@
 #include "data/package_writer.h"
 #include "options.h"
 #include "png_io.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ int templateCommand(const Arguments& arguments) {
   if (operands.size() != 1) return fail("template: name the PNG file to write");
   const std::string& output = operands[0];
   std::error_code code;
-  if (!force && std::filesystem::exists(std::filesystem::symlink_status(output, code)))
+  if (!force && std::filesystem::exists(std::filesystem::symlink_status(pathFromText(output), code)))
     return fail(output + ": exists already (--force overwrites it)");
   if (!writeFileAtomically(output, pngEncode(drawTemplate(static_cast<int>(songs)), PngChannels::Rgba)))
     return fail(output + ": cannot write: " + std::strerror(errno));

@@ -25,6 +25,7 @@
 #include "player_run.h"
 #include "state/player_state.h"
 #include "streamed_output.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -177,7 +178,7 @@ int wavCommand(const Arguments& arguments) {
   int status = -1;
   if (!parseRequest(arguments, request, status)) return status;
   std::error_code code;
-  const fs::path package = fs::absolute(request.package, code);
+  const fs::path package = fs::absolute(pathFromText(request.package), code);
   if (!fs::is_regular_file(package, code)) return fail(request.package + ": not a package file one can read");
   std::string error;
   if (request.output != "-" && !outputAllowed(request.output, {request.package}, request.force, error)) return fail(error);

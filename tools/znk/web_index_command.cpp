@@ -12,6 +12,7 @@
 #include "json_text.h"
 #include "platform/utf8_text.h"
 #include "options.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -42,12 +43,12 @@ int webIndexCommand(const Arguments& arguments) {
   if (operands.size() != 1) return fail("web-index: name the disk's folder");
   const std::string& folder = operands[0];
   std::error_code code;
-  fs::directory_iterator entries(folder, code);
+  fs::directory_iterator entries(pathFromText(folder), code);
   if (code) return fail(folder + ": cannot list the folder: " + code.message());
 
   std::vector<Listed> listed;
   for (const fs::directory_entry& entry : entries) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = textFromPath(entry.path().filename());
     if (!diskFile(name)) continue;
     // Plain files alone, a link not followed.
     std::error_code unread;

@@ -65,7 +65,8 @@ SetupChoice setupDialogAsk() {
   }
 
   SDL_MessageBoxData box{};
-  box.flags = SDL_MESSAGEBOX_INFORMATION;
+  // Left to right on every system (SDL's Windows box reverses the order unless told).
+  box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
   box.title = "ZUNK! Sound Setup";
   box.message = deviceCount > 0 ? "Play the sound through:" : "No sound device was found.";
   box.numbuttons = buttonCount;
