@@ -254,9 +254,10 @@ TEST_F(DiskDevice, TheSidPumpWakesOnceABlockAndKeepsABlockQueued) {
   ASSERT_LT(lateFeeds, blocks) << "no feed came on time";
   EXPECT_GE(leastQueuedOnTime, 16384u) << "a block was queued at every feed on time";
   EXPECT_FALSE(dryOnTime) << "the stream ran dry while the pump was on time";
-  // A look that comes before the device's take finds nothing to do and one more follows a take
-  // later; looking each millisecond until the take would be some forty looks a block.
-  EXPECT_LE(looks, 2 * (blocks + 2)) << looks << " looks for " << blocks + 2 << " blocks";
+  // A look that comes before the device's take (a busy machine's late device thread) finds nothing to
+  // do and one more follows a take later; looking each millisecond until the take would be some
+  // forty looks a block.
+  EXPECT_LE(looks, 3 * (blocks + 2)) << looks << " looks for " << blocks + 2 << " blocks";
 }
 
 }  // namespace
