@@ -144,6 +144,7 @@ bool startDriver(const char* answer) {
 
 void measureLatency(const char* answer, const char* driverName) {
   if (!startDriver(answer)) return;
+  const int take = MIDASgetOption(MIDAS_OPTION_DEVICEFRAMES);
   MIDASmodule module = MIDASloadModule(mediaPath(songs[0]).c_str());
   std::vector<double> milliseconds;
   for (int trial = 0; trial < 25; ++trial) {
@@ -160,8 +161,8 @@ void measureLatency(const char* answer, const char* driverName) {
   soundReset();
   std::sort(milliseconds.begin(), milliseconds.end());
   if (milliseconds.empty()) return;
-  std::printf("  %-28s median %.1f ms, max %.1f ms over %zu starts (one period: %.1f ms)\n", driverName,
-              milliseconds[milliseconds.size() / 2], milliseconds.back(), milliseconds.size(), 1000.0 * period / rate);
+  std::printf("  %-28s median %.1f ms, max %.1f ms over %zu starts (the driver takes %.1f ms at once)\n", driverName,
+              milliseconds[milliseconds.size() / 2], milliseconds.back(), milliseconds.size(), 1000.0 * take / rate);
 }
 
 // A module plays while a stream is fed as the SID player feeds it, for `seconds` of real time.

@@ -212,9 +212,20 @@ void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length
   }
 }
 
+namespace {
+
+// The stream is topped up while it holds less than a block beyond what the driver takes at once:
+// the driver drains it a whole take at a time (4096 frames for the SDL device), so a block is
+// still queued after the take that brought it below, while the pump renders the next.
+unsigned refillBelowBytes() {
+  return static_cast<unsigned>(ringBlockBytes + 2 * std::max(MIDASgetOption(MIDAS_OPTION_DEVICEFRAMES), 0));
+}
+
+}  // namespace
+
 void pumpSidStream() {
   if (!player.sidActive || paused) return;
-  if (MIDASgetStreamBytesBuffered(player.streamHandle) >= ringBlockBytes) return;
+  if (MIDASgetStreamBytesBuffered(player.streamHandle) >= refillBelowBytes()) return;
   MIDASfeedStreamData(player.streamHandle, sidRing + ringOffset, ringBlockBytes, false);
   if (tunePlayable) {
     if (const char* stop = renderBlock(*currentTune, sidRing + ringOffset, ringBlockBytes, player.mixRate)) silence(stop);
@@ -226,10 +237,15 @@ void pumpSidStream() {
 std::uint32_t sidPumpWaitMilliseconds() {
   if (!player.sidActive || paused || player.mixRate <= 0) return sidPumpNoDeadline;
   const unsigned buffered = MIDASgetStreamBytesBuffered(player.streamHandle);
-  if (buffered < static_cast<unsigned>(ringBlockBytes)) return 0;
-  // 16-bit mono: two bytes a sample. The first millisecond in which less than a block is left.
+  const unsigned refillBelow = refillBelowBytes();
+  if (buffered < refillBelow) return 0;
+  // 16-bit mono: two bytes a sample. The first millisecond in which the stream, drained evenly,
+  // would fall below the mark; the driver drains it a take at a time, so the take that does so comes
+  // up to a take's length later: waking then, the loop finds the pump due instead of waking each
+  // millisecond until the take comes.
   const double bytesPerMillisecond = 2.0 * player.mixRate / 1000.0;
-  return static_cast<std::uint32_t>((buffered - ringBlockBytes) / bytesPerMillisecond) + 1;
+  const double take = (refillBelow - ringBlockBytes) / bytesPerMillisecond;
+  return static_cast<std::uint32_t>((buffered - refillBelow) / bytesPerMillisecond + take) + 1;
 }
 
 void pauseSidSong(bool pause) {

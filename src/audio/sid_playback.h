@@ -2,7 +2,7 @@
 // polled stream of the sound layer.
 //
 //   startSidSong(fileName, offset, length);   // opens the stream, renders 64 KB ahead
-//   pumpSidStream();                          // every pass: one block when less than one is queued
+//   pumpSidStream();                          // every pass: one block when it runs low (below)
 //   sidPumpWaitMilliseconds();                // how long a paced loop may sleep before the next pump
 //   sidEmulationStopped();                    // why the emulator stopped the tune, if it did
 //   pauseSidSong(true); pauseSidSong(false);  // silent, then on from the same point of the emulation
@@ -18,14 +18,18 @@
 
 void startSidSong(const char* fileName, std::int32_t offset, std::int32_t length);
 void stopSidSong();
+// Feeds the stream one block of 16384 bytes when it holds less than a block beyond what the sound
+// driver takes from the mixer at once (MIDAS_OPTION_DEVICEFRAMES: 4096 frames for the SDL device,
+// nothing more offline).
 void pumpSidStream();
 // Paused, the stream is silent and keeps what it was fed, and the pump calls no emulation; resumed,
 // the tune goes on with the very samples that came next.
 void pauseSidSong(bool pause);
 
-// Milliseconds until the stream holds less than one block, when the pump has work again; 0 when it
-// has work now, sidPumpNoDeadline when no SID tune plays. Waking then leaves a whole block (about
-// 186 ms at 44.1 kHz) queued for the mixer while the pump renders the next.
+// Milliseconds until the pump has work again: when the driver's take that brings the stream below
+// that mark has surely come; 0 when it has work now, sidPumpNoDeadline when no SID tune plays.
+// Waking then leaves a whole block (about 186 ms at 44.1 kHz) queued for the mixer while the pump
+// renders the next, and a paced loop wakes for the pump once a block.
 constexpr std::uint32_t sidPumpNoDeadline = 0xFFFFFFFFu;
 std::uint32_t sidPumpWaitMilliseconds();
 

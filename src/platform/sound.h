@@ -33,6 +33,7 @@ using MIDASmodulePlayHandle = std::uint32_t;
 using MIDASstreamHandle = std::uint32_t;
 
 constexpr int MIDAS_OPTION_MIXRATE = 1;
+constexpr int MIDAS_OPTION_DEVICEFRAMES = 3;
 constexpr unsigned MIDAS_SAMPLE_16BIT_MONO = 2;
 
 struct MIDASmoduleInfo {
@@ -53,7 +54,10 @@ bool MIDASstartup();
 bool MIDASconfig();
 // Opens the chosen device; one that cannot be opened is named on stderr and "No sound" plays instead.
 bool MIDASinit();
-// MIDAS_OPTION_MIXRATE: the mixing rate in Hz; 0 for any other option.
+// MIDAS_OPTION_MIXRATE: the mixing rate in Hz. MIDAS_OPTION_DEVICEFRAMES: how many frames the
+// driver takes from the mixer at once (4096 for the SDL device, which asks the sound server for
+// that much), so what a polled stream must hold beyond its feeder's own margin; 0 offline, where
+// the caller pulls what it likes, and before MIDASinit. 0 for any other option.
 std::int32_t MIDASgetOption(int option);
 bool MIDASstartBackgroundPlay(std::uint32_t pollRate);
 bool MIDASstopBackgroundPlay();

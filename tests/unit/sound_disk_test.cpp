@@ -6,12 +6,20 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <thread>
 
+#include "audio/sid_playback.h"
+#include "data/package.h"
+#include "data/package_writer.h"
 #include "platform/sound.h"
 #include "platform/sound_control.h"
+#include "state/player_state.h"
 #include "support/environment.h"
 #include "support/fixtures.h"
+#include "support/player_fixture.h"
+#include "support/sid_tunes.h"
 #include "support/sound_support.h"
 
 namespace {
@@ -172,6 +180,91 @@ TEST_F(DiskDevice, StreamFedAtTheSidPaceNeverRunsDry) {
   if (dry == 0) {
     EXPECT_EQ(silent, 0u) << "silence in the middle of a stream that never ran dry";
   }
+}
+
+// SDL asks the sound server to buffer 4096 frames and hands the callback as many at a time, so
+// that the server wakes a quarter as often as with one period of 1024. The disk driver writes each
+// buffer the callback filled in one piece: the file grows by 16384 bytes a time (a size seen in the
+// middle of a write, which the file system may show page by page, is allowed once).
+TEST_F(DiskDevice, TheDeviceTakesFourPeriodsAtATime) {
+  MIDASmodule module = MIDASloadModule(mediaPath("horizon.mod").c_str());
+  ASSERT_NE(module, nullptr);
+  MIDASplayModule(module, true);
+  std::set<std::uintmax_t> sizes;
+  for (const auto end = Clock::now() + generousTimeout; sizes.size() < 6 && Clock::now() < end;) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > 0) sizes.insert(size);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(sizes.size(), 6u) << "the device wrote less than six buffers";
+  std::size_t whole = 0;
+  std::string seen;
+  for (const std::uintmax_t size : sizes) {
+    whole += size % 16384 == 0;
+    seen += " " + std::to_string(size);
+  }
+  EXPECT_GE(whole, 5u) << "file sizes:" << seen;
+}
+
+// The SID pump at the device's pace. The device drains the stream 4096 frames at a time, so the pump
+// tops it up while it holds less than a block (8192 samples) beyond that take, and says when to look
+// again so that the take that brings it below has come. Followed as the paced loop follows it, it
+// wakes about once a block, and at every feed that came on time a whole block was still queued: the
+// stream cannot run dry while the pump renders the next.
+TEST_F(DiskDevice, TheSidPumpWakesOnceABlockAndKeepsABlockQueued) {
+  freshScriptedPlayer();
+  player.mixRate = MIDASgetOption(MIDAS_OPTION_MIXRATE);
+  PackageContents contents;
+  contents.songs.push_back({SIDP, toneTune({440.0}, 1)});
+  ASSERT_TRUE(writePackageFile("tune.znk", contents));
+  player.songBuffer.assign(contents.songs[0].bytes.size() + 100, 0);
+  startSidSong("tune.znk", 20, static_cast<std::int32_t>(contents.songs[0].bytes.size()));
+  ASSERT_EQ(player.sidActive, 1);
+  MIDASsetStreamVolume(player.streamHandle, 64);
+
+  constexpr int blocks = 12;  // 2.2 s of sound after the two blocks that fill the stream at the start
+  constexpr auto onTime = std::chrono::milliseconds(40);
+  // A look later than this may find a second take made meanwhile (a take is 93 ms): only a punctual
+  // feed must still find a whole block queued; every feed on time must find the stream not dry.
+  constexpr auto punctual = std::chrono::milliseconds(5);
+  int fed = 0, looks = 0, lateFeeds = 0, punctualFeeds = 0;
+  unsigned leastQueuedOnTime = ~0u;
+  const std::uint32_t underrunsBefore = soundCounters().streamUnderruns;
+  bool dryOnTime = false;
+  for (const auto end = Clock::now() + generousTimeout; fed < blocks + 2 && Clock::now() < end;) {
+    const std::uint32_t wait = sidPumpWaitMilliseconds();
+    const auto due = Clock::now() + std::chrono::milliseconds(wait);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    const auto lateness = Clock::now() - due;
+    const bool late = lateness > onTime;
+    ++looks;
+    const unsigned queued = MIDASgetStreamBytesBuffered(player.streamHandle);
+    const std::int32_t offset = sidRingOffset();
+    pumpSidStream();
+    if (sidRingOffset() == offset) continue;
+    ++fed;
+    if (wait == 0) continue;  // the start, or a look after a late one
+    if (late) {
+      ++lateFeeds;
+    } else {
+      if (lateness <= punctual) {
+        ++punctualFeeds;
+        leastQueuedOnTime = std::min(leastQueuedOnTime, queued);
+      }
+      dryOnTime |= soundCounters().streamUnderruns != underrunsBefore;
+    }
+  }
+  stopSidSong();
+  ASSERT_EQ(fed, blocks + 2);
+  if (lateFeeds > 0) std::printf("%d of %d feeds came late; the machine is busy\n", lateFeeds, blocks);
+  ASSERT_LT(lateFeeds, blocks) << "no feed came on time";
+  if (punctualFeeds > 0) EXPECT_GE(leastQueuedOnTime, 16384u) << "a block was queued at every punctual feed";
+  EXPECT_FALSE(dryOnTime) << "the stream ran dry while the pump was on time";
+  // A look that comes before the device's take (a busy machine's late device thread) finds nothing to
+  // do and one more follows a take later; looking each millisecond until the take would be some
+  // forty looks a block.
+  EXPECT_LE(looks, 3 * (blocks + 2)) << looks << " looks for " << blocks + 2 << " blocks";
 }
 
 }  // namespace

@@ -26,6 +26,17 @@ struct Answer {
   int lines = 1;            // how many lines it says then
 };
 
+// Frames each driver takes from the mixer at once: the SDL device asks the sound server for four
+// periods of 1024, so that the server wakes a quarter as often; the "No sound" thread runs a period
+// at a time; offline the test pulls what it likes.
+int pullOf(SoundDriverKind driver) {
+  switch (driver) {
+    case SoundDriverKind::Device: return 4096;
+    case SoundDriverKind::NoSound: return 1024;
+    default: return 0;
+  }
+}
+
 // The layer's own lines; SDL's disk driver announces itself too.
 int lines(const std::string& text) {
   int count = 0;
@@ -68,6 +79,7 @@ TEST_P(SoundSetup, AnswerChoosesTheDriver) {
   if (!configured) return;
   EXPECT_EQ(soundActiveDriver(), c.driver);
   EXPECT_EQ(MIDASgetOption(MIDAS_OPTION_MIXRATE), c.offline ? 22050 : 44100);
+  EXPECT_EQ(MIDASgetOption(MIDAS_OPTION_DEVICEFRAMES), pullOf(c.driver));
   EXPECT_EQ(MIDASgetOption(2), 0);
   if (c.said) {
     EXPECT_EQ(lines(said), c.lines) << said;

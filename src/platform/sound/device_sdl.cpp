@@ -13,14 +13,23 @@ namespace {
 constexpr int preferredRate = 44100;
 constexpr int lowestRate = 8000;
 constexpr int highestRate = 48000;
-constexpr Uint16 deviceFrames = soundPeriodFrames;  // SDL calls back with exactly this many
+// The buffer SDL asks of the sound server, and so how often the server and SDL's thread wake: four
+// mixing periods (93 ms at 44.1 kHz) instead of one, so that a PulseAudio or PipeWire server runs a
+// quarter as often. What is mixed reaches the ear up to about two buffers later (SDL fills the next
+// while the server plays the last): under 200 ms from a song switch, a knob move or a pause.
+constexpr Uint16 deviceFrames = sdlDeviceBufferFrames;
+static_assert(sdlDeviceBufferFrames % soundPeriodFrames == 0, "the callback mixes whole periods");
 
 SDL_AudioDeviceID device = 0;
 bool audioSubsystem = false;     // SDL's audio subsystem is up
 char audioSubsystemError[256];  // why it did not start
 
+// The mixer runs a period at a time, however much SDL asks for, so that every sample is what
+// `znk wav` renders (libopenmpt's samples depend on how its reads are split).
 void SDLCALL mixIntoDevice(void*, Uint8* stream, int length) {
-  mixerRender(reinterpret_cast<std::int16_t*>(stream), length / 4);
+  auto* frames = reinterpret_cast<std::int16_t*>(stream);
+  for (int left = length / 4; left > 0; left -= soundPeriodFrames, frames += 2 * soundPeriodFrames)
+    mixerRender(frames, left < soundPeriodFrames ? left : soundPeriodFrames);
 }
 
 SDL_AudioDeviceID openWith(const char* name, int allowedChanges, SDL_AudioSpec* obtained) {
@@ -50,7 +59,7 @@ bool startDriver(int) {
 
 }  // namespace
 
-const SoundDriver sdlDeviceDriver = {"the sound device", SoundDriverKind::Device, openDriver, startDriver,
+const SoundDriver sdlDeviceDriver = {"the sound device", SoundDriverKind::Device, deviceFrames, openDriver, startDriver,
                                      sdlDeviceStop, sdlDeviceClose};
 
 void sdlAudioStart() {

@@ -15,6 +15,8 @@ void sdlAudioStart();
 void sdlAudioStop();
 int sdlDeviceCount();
 const char* sdlDeviceName(int index);
+// Frames SDL asks the sound server to buffer and hands the callback at once: four mixing periods.
+constexpr int sdlDeviceBufferFrames = 4096;
 // Asks for 16-bit stereo at 44100 Hz and takes the device's own rate when it offers one from 8000
 // to 48000 Hz (libsidplay1 takes no rate above 65535, and the stream of a SID tune runs at this
 // rate); otherwise SDL converts from 44100. `rate` receives the mixing rate.

@@ -102,5 +102,5 @@ void closeDriver() { stopDriver(); }
 
 }  // namespace
 
-const SoundDriver webAudioDriver = {"the browser's audio output", SoundDriverKind::Device, openDriver, startDriver,
+const SoundDriver webAudioDriver = {"the browser's audio output", SoundDriverKind::Device, renderFrames, openDriver, startDriver,
                                     stopDriver, closeDriver};

@@ -13,6 +13,9 @@
 struct SoundDriver {
   const char* name;  // said in messages
   SoundDriverKind kind;
+  // Frames the driver takes from the mixer at once, so what a stream must hold beyond what its
+  // feeder needs; 0 when the caller pulls what it likes (offline).
+  int pullFrames;
   // `deviceName` is the set-up dialog's choice (empty: the default). `rate` receives the mixing
   // rate; on failure `why` receives a reason for the message.
   bool (*open)(const char* deviceName, int* rate, const char** why);

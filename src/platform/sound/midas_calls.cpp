@@ -140,7 +140,11 @@ bool MIDASinit() {
   return true;
 }
 
-std::int32_t MIDASgetOption(int option) { return option == MIDAS_OPTION_MIXRATE ? mixerRate() : 0; }
+std::int32_t MIDASgetOption(int option) {
+  if (option == MIDAS_OPTION_MIXRATE) return mixerRate();
+  if (option == MIDAS_OPTION_DEVICEFRAMES) return soundLayer.driver ? soundLayer.driver->pullFrames : 0;
+  return 0;
+}
 
 bool MIDASstartBackgroundPlay(std::uint32_t) {
   if (soundLayer.background) return true;

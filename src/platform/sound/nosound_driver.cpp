@@ -69,4 +69,5 @@ void closeDriver() {}
 
 }  // namespace
 
-const SoundDriver nosoundDriver = {"no sound", SoundDriverKind::NoSound, openDriver, startDriver, stopDriver, closeDriver};
+const SoundDriver nosoundDriver = {"no sound", SoundDriverKind::NoSound, blockFrames, openDriver, startDriver, stopDriver,
+                                   closeDriver};

@@ -17,7 +17,7 @@ void closeDriver() {}
 
 }  // namespace
 
-const SoundDriver offlineDriver = {"offline", SoundDriverKind::Offline, openDriver, startDriver, stopDriver, closeDriver};
+const SoundDriver offlineDriver = {"offline", SoundDriverKind::Offline, 0, openDriver, startDriver, stopDriver, closeDriver};
 
 void soundUseOfflineDriver(int mixRate) {
   soundLayer.offlineRequested = true;
