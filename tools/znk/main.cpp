@@ -136,6 +136,13 @@ const Command commands[] = {
      "is given the folder's URL (?disk=URL): system.dat (whatever its case) and every *.znk, plain\n"
      "files only, each with its size in bytes, in name order. An index.json already there is replaced.",
      webIndexCommand},
+    {"windows-zip", "znk windows-zip [--force] DISKDIR PLAYERDIR OUT.zip",
+     "Writes OUT.zip for Windows listeners: a folder named after the zip with the player's zunk.exe\n"
+     "and the disk's system.dat and packages beside it, so that double-clicking zunk.exe plays the\n"
+     "disk. PLAYERDIR is the folder of the release's Windows zip, or of an installed player, where\n"
+     "zunk.exe is; its LICENSES/libraries go into the zip's LICENSES/.\n"
+     "  -f, --force       replace OUT.zip if it exists (never an input)",
+     windowsZipCommand},
 };
 
 void usage(std::FILE* out) {
