@@ -193,8 +193,11 @@ TEST_F(Keys, ShowInStripScrollsTheLeast) {
 // The key list is written once, in the table: the help text is made from it, and each document that
 // lists the keys must list exactly its rows, in its order and words.
 TEST_F(Keys, TheDocumentationListsTheTablesKeys) {
-  std::string markdown, manual = ".TP 20\n", label = "aria-label=\"ZUNK! Musicdisk, keys: ";
+  std::string markdown, manual = ".TP 20\n", label = "aria-label=\"ZUNK! Musicdisk, keys: ", plain = "Keys:\n";
   for (const KeyRow& row : keyRows()) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-18s  %s\n", row.keys, row.what);
+    plain += line;
     markdown += std::string("| ") + row.keys + " | " + row.what + " |\n";
     if (manual.size() > 7) manual += ".TP\n";
     manual += std::string(".B ") + row.keys + "\n" + row.what + "\n";
@@ -213,7 +216,8 @@ TEST_F(Keys, TheDocumentationListsTheTablesKeys) {
   } documents[] = {{"README.md", "| Key | |\n| --- | --- |\n" + markdown},
                    {"docs/WEB.md", "| Key | |\n| --- | --- |\n" + markdown},
                    {"docs/man/zunk.1", ".SH KEYS\n" + manual + ".SH "},
-                   {"web/index.html", label}};
+                   {"web/index.html", label},
+                   {"docs/WINDOWS.txt", plain}};
   for (const auto& d : documents) EXPECT_NE(text(d.file).find(d.block), std::string::npos) << d.file << " lacks:\n" << d.block;
 
   std::FILE* out = std::tmpfile();
