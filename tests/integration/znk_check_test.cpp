@@ -7,6 +7,7 @@
 #include "data/package_writer.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
+#include "support/znk_program.h"
 #include "support/sid_tunes.h"
 
 namespace {
@@ -14,8 +15,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string media = ZUNK_MEDIA_DIR;
-
-ProgramResult znk(const std::vector<std::string>& arguments) { return runProgram(ZNK_BINARY, arguments); }
 
 Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());

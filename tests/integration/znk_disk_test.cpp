@@ -11,6 +11,7 @@
 #include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
+#include "support/znk_program.h"
 
 namespace fs = std::filesystem;
 
@@ -19,10 +20,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string media = ZUNK_MEDIA_DIR;
-
-ProgramResult znk(const std::vector<std::string>& arguments) { return runProgram(ZNK_BINARY, arguments); }
-
-void writeText(const std::string& path, const std::string& text) { writeFile(path, Bytes(text.begin(), text.end())); }
 
 // An author's folder: songs, two labels, texts and a skin file, and a manifest of two packages.
 class ZnkDisk : public ::testing::Test {

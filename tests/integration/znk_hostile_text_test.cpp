@@ -10,6 +10,7 @@
 #include "data/package_writer.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
+#include "support/znk_program.h"
 
 namespace fs = std::filesystem;
 
@@ -18,8 +19,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string media = ZUNK_MEDIA_DIR;
-
-ProgramResult znk(const std::vector<std::string>& arguments) { return runProgram(ZNK_BINARY, arguments); }
 
 // OSC 0 sets a terminal's title, CSI 2 J clears its screen.
 const std::string titleEscape = "\x1B]0;owned\x07";

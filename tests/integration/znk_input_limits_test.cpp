@@ -13,6 +13,7 @@
 #include "png_io.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
+#include "support/znk_program.h"
 
 namespace fs = std::filesystem;
 
@@ -21,10 +22,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string media = ZUNK_MEDIA_DIR;
-
-ProgramResult znk(const std::vector<std::string>& arguments) { return runProgram(ZNK_BINARY, arguments); }
-
-void writeText(const std::string& path, const std::string& text) { writeFile(path, Bytes(text.begin(), text.end())); }
 
 void putChunk(Bytes& png, const char* type, const Bytes& data) {
   const std::uint32_t size = static_cast<std::uint32_t>(data.size());

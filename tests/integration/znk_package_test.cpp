@@ -10,6 +10,7 @@
 #include "png_io.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
+#include "support/znk_program.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string media = ZUNK_MEDIA_DIR;
 const std::string horizon = media + "/horizon.mod", bigmarch = media + "/bigmarch.it", consult = media + "/consult.sid";
-
-ProgramResult znk(const std::vector<std::string>& arguments) { return runProgram(ZNK_BINARY, arguments); }
 
 struct Rgba {
   std::uint8_t r, g, b, a;

@@ -15,11 +15,10 @@
 #include "support/environment.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
+#include "support/znk_program.h"
 #include "support/sid_tunes.h"
 
 namespace {
-
-ProgramResult znk(const std::vector<std::string>& arguments) { return runProgram(ZNK_BINARY, arguments); }
 
 struct Placement {
   int package, song, stripOffset;

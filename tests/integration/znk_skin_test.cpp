@@ -9,12 +9,11 @@
 #include "state/player_state.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
+#include "support/znk_program.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-ProgramResult znk(const std::vector<std::string>& arguments) { return runProgram(ZNK_BINARY, arguments); }
 
 struct Role {
   const char* file;

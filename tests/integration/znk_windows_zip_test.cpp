@@ -7,6 +7,7 @@
 
 #include "support/fixtures.h"
 #include "support/run_program.h"
+#include "support/znk_program.h"
 
 namespace fs = std::filesystem;
 
@@ -14,7 +15,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-ProgramResult znk(const std::vector<std::string>& arguments) { return runProgram(ZNK_BINARY, arguments); }
 const std::string unzip = "/usr/bin/unzip";
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }

@@ -22,6 +22,7 @@ class TemporaryFolder {
 };
 
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+void writeText(const std::string& path, const std::string& text);
 std::vector<std::uint8_t> readFile(const std::string& path);
 bool fileExists(const std::string& path);
 
