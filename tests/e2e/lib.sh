@@ -273,3 +273,17 @@ expect_still_parts() {
     [ "$n" = 0 ] || fail "$what: $n pixels of $region differ from the frame the player should draw"
   done
 }
+
+# The player as the desktop's media controls see it: `ctl ARGS` is `playerctl -p zunk ARGS`, and
+# `wait_ctl TEXT ARGS` waits until it prints exactly TEXT.
+ctl() { timeout 10 playerctl -p zunk "$@" 2>/dev/null; }
+wait_ctl() {
+  local want=$1 got=
+  shift
+  for _ in $(seq 600); do
+    got=$(ctl "$@" || true)
+    [ "$got" = "$want" ] && return 0
+    sleep 0.1
+  done
+  fail "playerctl $* says '$got', expected '$want'"
+}

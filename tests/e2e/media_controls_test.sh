@@ -16,18 +16,6 @@ start_display
 use_disk_audio
 export ZUNK_SOUND_SETUP=default
 
-ctl() { timeout 10 playerctl -p zunk "$@" 2>/dev/null; }
-# Waits until `playerctl -p zunk ARGS` prints exactly the text wanted.
-wait_ctl() {
-  local want=$1 got=
-  shift
-  for _ in $(seq 600); do
-    got=$(ctl "$@" || true)
-    [ "$got" = "$want" ] && return 0
-    sleep 0.1
-  done
-  fail "playerctl $* says '$got', expected '$want'"
-}
 # The fixture skin's knob: a box of this colour, 4 pixels below its place (its middle rows are a dark
 # line), so its place shows in any screenshot.
 knob_colour=210,180,90

@@ -16,17 +16,6 @@ start_display
 use_disk_audio
 export ZUNK_SOUND_SETUP=default
 
-ctl() { timeout 10 playerctl -p zunk "$@" 2>/dev/null; }
-wait_ctl() {
-  local want=$1 got=
-  shift
-  for _ in $(seq 600); do
-    got=$(ctl "$@" || true)
-    [ "$got" = "$want" ] && return 0
-    sleep 0.1
-  done
-  fail "playerctl $* says '$got', expected '$want'"
-}
 # Paused for a second of sound: the device keeps taking samples, all of them silence.
 hold_paused() {
   local mark
