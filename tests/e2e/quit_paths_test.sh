@@ -15,6 +15,7 @@ for way in SIGHUP SIGQUIT SIGTERM SIGUSR1 SIGUSR2 SIGALRM SIGRTMIN+3 "X server k
   note "$way"
   start_display
   folder=$(make_folder "$ZUNK_BUILD/fixture-disk" "disk-${way// /-}")
+  rm -f "$XDG_CONFIG_HOME/zunk/zunk.conf"
   start_player "$folder"
   id=$(wait_window zunk) || fail "$way: no window"
   wait_title "$id" "^ZUNK! Musicdisk - .+$"
@@ -27,6 +28,8 @@ for way in SIGHUP SIGQUIT SIGTERM SIGUSR1 SIGUSR2 SIGALRM SIGRTMIN+3 "X server k
   wait_exit 30
   [ "$EXIT_STATUS" = "$expected" ] || fail "$way: exit status $EXIT_STATUS, expected $expected"
   [ "$way" != "X server killed" ] || grep -q "X server has gone" "$WORK/player.err" || fail "$way: not said"
+  # The shutdown ran to its end, which writes the settings.
+  [ -f "$XDG_CONFIG_HOME/zunk/zunk.conf" ] || fail "$way: the settings were not written"
   [ ! -e "$folder/temp.mod" ] || fail "$way: temp.mod is left behind"
   note "$way: status $EXIT_STATUS, temp.mod gone; said: $(tr '\n' ' ' <"$WORK/player.err")"
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
