@@ -60,6 +60,9 @@ bool presentWithRenderer(SDL_Window* window, const std::uint32_t* frame, std::in
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     frameChangesForget(changes);
   }
+  // A Wayland compositor that has not taken the last frame yet holds its buffers: the next commit
+  // could wait for one for ever. The frame is skipped; the next one brings its changes.
+  if (waylandFramesWaiting()) return false;
   const std::int32_t n = frameChangesFind(changes, frame);
   if (n == 0) return true;
   // One upload of the rectangle around every change: a texture takes one region at a time.

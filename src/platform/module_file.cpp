@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/last_resort.h"
 #include "platform/module_file_calls.h"
 
 namespace {
@@ -31,12 +32,15 @@ std::int64_t copied = 0;  // bytes of the song in the copy so far
 bool fallbackSaid = false;
 bool exitHookSet = false;
 
-// Run by exit() too, so that a player ended by a library (the X server gone) leaves no copy behind.
+// Run by exit() too, and by the end of last resort, so that a player ended by a library or by force
+// leaves no copy behind.
 void removeAtExit() { moduleFileRemove(); }
 
 void setExitHook() {
   if (exitHookSet) return;
-  exitHookSet = std::atexit(removeAtExit) == 0;
+  exitHookSet = true;
+  lastResortAdd(removeAtExit);
+  std::atexit(removeAtExit);
 }
 
 bool holdsTempMod() { return tempMod.handle != -1; }

@@ -9,12 +9,22 @@ namespace {
 
 constexpr std::uint32_t hiddenAfterMilliseconds = 1000;
 
-wl_callback* outstanding = nullptr;
-std::uint32_t askedAt = 0;
+// The callbacks of the frames committed and not yet answered, oldest first.
+struct Asked {
+  wl_callback* callback = nullptr;
+  std::uint32_t at = 0;
+};
+Asked outstanding[waylandFramesMostUnanswered];
+int outstandingCount = 0;
 
 void frameDone(void*, wl_callback* callback, std::uint32_t) {
   wl_callback_destroy(callback);
-  if (callback == outstanding) outstanding = nullptr;
+  for (int i = 0; i < outstandingCount; ++i) {
+    if (outstanding[i].callback != callback) continue;
+    for (int j = i + 1; j < outstandingCount; ++j) outstanding[j - 1] = outstanding[j];
+    outstanding[--outstandingCount] = Asked{};
+    return;
+  }
 }
 
 const wl_callback_listener listener = {frameDone};
@@ -22,25 +32,31 @@ const wl_callback_listener listener = {frameDone};
 }  // namespace
 
 void waylandFramesAsk(SDL_Window* window) {
-  if (outstanding) return;
+  if (outstandingCount == waylandFramesMostUnanswered) return;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;
   // SDL dispatches the connection's default queue in its event pump, where the answer arrives.
-  outstanding = wl_surface_frame(info.info.wl.surface);
-  if (!outstanding) return;
-  wl_callback_add_listener(outstanding, &listener, nullptr);
-  askedAt = SDL_GetTicks();
+  wl_callback* callback = wl_surface_frame(info.info.wl.surface);
+  if (!callback) return;
+  wl_callback_add_listener(callback, &listener, nullptr);
+  outstanding[outstandingCount++] = Asked{callback, SDL_GetTicks()};
 }
 
-bool waylandFramesHidden(std::uint32_t now) { return outstanding && now - askedAt >= hiddenAfterMilliseconds; }
+bool waylandFramesWaiting() { return outstandingCount == waylandFramesMostUnanswered; }
+
+bool waylandFramesHidden(std::uint32_t now) {
+  return outstandingCount > 0 && now - outstanding[0].at >= hiddenAfterMilliseconds;
+}
 
 void waylandFramesForget() {
-  if (outstanding) wl_callback_destroy(outstanding);
-  outstanding = nullptr;
+  for (int i = 0; i < outstandingCount; ++i) wl_callback_destroy(outstanding[i].callback);
+  for (Asked& asked : outstanding) asked = Asked{};
+  outstandingCount = 0;
 }
 #else
 void waylandFramesAsk(SDL_Window*) {}
+bool waylandFramesWaiting() { return false; }
 bool waylandFramesHidden(std::uint32_t) { return false; }
 void waylandFramesForget() {}
 #endif

@@ -3,7 +3,8 @@
 // Contract notes (see window.h, which also says what each call does when it fails): the pointer is
 // never captured, so pointer events outside the client area (X11 delivers them during a press) are
 // dropped; focus, minimise and restore become WM_ACTIVATE; a close request (the close box, SIGTERM,
-// SIGINT, SIGHUP, SIGQUIT) destroys the window and delivers WM_DESTROY at once. At scale N the
+// SIGINT, SIGHUP, SIGQUIT) destroys the window and delivers WM_DESTROY at once, and so does losing
+// the display (the X server or the Wayland compositor gone). At scale N the
 // window is 400N x 300N pixels and pointer positions are divided by N; on a Wayland output of scale S
 // that is 400N/S x 300N/S of SDL's points with S pixels a point (platform/frame_present_sdl.h says
 // how the frame gets there). The window appears with its first frame, not black before it.
@@ -30,6 +31,7 @@
 #include "platform/session_bus_probe.h"
 #include "platform/user_message.h"
 #include "platform/window.h"
+#include "platform/x11_connection.h"
 #include "platform/x11_resources.h"
 #include "platform/wayland_frames.h"
 #include "platform/x11_wait.h"
@@ -102,6 +104,11 @@ void initVideoOffASilentBus() {
 
 void ensureVideo() {
   if (videoReady) return;
+  // Opening the display may not return (a server or compositor that accepts and never answers):
+  // quit signals are the player's from before it, and SDL leaves them alone.
+  quitSignalsCatch();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  x11ConnectionCatchBreaks();
   // The design never captures the pointer; the click that focuses the window is a click like any
   // other; the paced loop never waits in a present.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -130,7 +137,6 @@ void ensureVideo() {
   if (ownSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   framePresentUseRenderer(!ownSurface);
   if (driverIs("wayland")) pixelsPerPoint = compositorScale();
-  quitSignalsCatch();
   videoReady = true;
 }
 
@@ -250,10 +256,20 @@ void followCompositor() {
 void destroyWindow() {
   if (!theWindow.sdlWindow) return;
   waylandFramesForget();
-  framePresentRelease();
-  SDL_DestroyWindow(theWindow.sdlWindow);
+  // On a broken X connection SDL would wait for ever for the server to unmap the window; the
+  // process ends soon, and the window and the presenter's resources go with the connection.
+  if (!x11ConnectionBroken()) {
+    framePresentRelease();
+    SDL_DestroyWindow(theWindow.sdlWindow);
+  }
   theWindow.sdlWindow = nullptr;
   if (theWindow.procedure) theWindow.procedure(&theWindow, WM_DESTROY, 0, 0);
+}
+
+// A quit signal, or the X server gone, closes the window as SDL's quit event does; WM_DESTROY then
+// queues WM_QUIT. (A Wayland compositor gone is SDL's quit event itself.)
+void closeWhenAsked() {
+  if (quitSignalCaught() || x11ConnectionBroken()) destroyWindow();
 }
 
 // Turns one SDL event into a message; false when the event means nothing to the program.
@@ -370,6 +386,7 @@ WindowHandle windowCreate(const ClientRect& client, const char* title, WindowPro
     userMessage(stderr, "zunk: cannot create the window: %s", SDL_GetError());
     windowExitProcess(0);
   }
+  if (onX11) x11ConnectionWatch(theWindow.sdlWindow);
   const std::int32_t expected = pixelsPerPoint;
   measurePixelsPerPoint();
   if (pixelsPerPoint != expected) SDL_SetWindowSize(theWindow.sdlWindow, points(width), points(height));
@@ -410,8 +427,7 @@ void windowSetTitle(WindowHandle window, const char* text) {
 }
 
 bool windowPeekMessage(WindowMessage* message) {
-  // A quit signal closes the window as SDL's quit event does; WM_DESTROY then queues WM_QUIT.
-  if (quitSignalCaught()) destroyWindow();
+  closeWhenAsked();
   // A loop that never waits and has nothing to draw (no package) still shows its window, soon.
   if (theWindow.showPending && theWindow.sdlWindow) {
     if (!theWindow.peekedWhilePending) {
@@ -525,7 +541,7 @@ void armWatch() {}
 
 bool windowWaitMessage(std::uint32_t milliseconds) {
   // Taking the signal clears it, so it is acted on here as in windowPeekMessage: the window closes.
-  if (quitSignalCaught()) destroyWindow();
+  closeWhenAsked();
   if (theWindow.showPending && theWindow.sdlWindow) showNow(&theWindow, nullptr, 0, 0);
   if (!posted.empty()) return true;
   // A null event leaves what arrives in SDL's queue, for the next peek to translate in order. A

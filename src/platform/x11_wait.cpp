@@ -1,5 +1,7 @@
 #include "platform/x11_wait.h"
 
+#include "platform/x11_connection.h"
+
 #if defined(ZUNK_HAVE_X11) && !defined(_WIN32)
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -32,9 +34,10 @@ bool x11NothingToRead(SDL_Window* window) {
 
 int x11WaitReadable(SDL_Window* window, int descriptor, std::int32_t milliseconds) {
   if (!displayOf(window)) return -1;
-  // What the program asked of the server (a title, a frame) goes out before the sleep.
+  // What the program asked of the server (a title, a frame) goes out before the sleep. A connection
+  // that broke (then or before) is readable for ever: the caller is told at once, and closes.
   XFlush(display);
-  if (XEventsQueued(display, QueuedAlready) > 0) return 1;
+  if (x11ConnectionBroken() || XEventsQueued(display, QueuedAlready) > 0) return 1;
   pollfd descriptors[2] = {{ConnectionNumber(display), POLLIN, 0}, {descriptor, POLLIN, 0}};
   const int ready = poll(descriptors, descriptor >= 0 ? 2 : 1, milliseconds);
   return ready == 0 ? 0 : 1;  // an error or a signal: the caller looks at its messages

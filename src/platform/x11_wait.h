@@ -17,6 +17,6 @@ struct SDL_Window;
 bool x11NothingToRead(SDL_Window* window);
 
 // 1 when the X connection has events (queued or to read), `descriptor` (-1 for none) is readable,
-// or a signal ended the sleep; 0 when `milliseconds` passed; -1 when the window is not on X11 and
-// nothing was waited for.
+// a signal ended the sleep or the connection has broken (x11_connection.h); 0 when `milliseconds`
+// passed; -1 when the window is not on X11 and nothing was waited for.
 int x11WaitReadable(SDL_Window* window, int descriptor, std::int32_t milliseconds);

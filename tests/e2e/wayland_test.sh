@@ -4,13 +4,17 @@
 # compositor's). On weston's screen the frame equals znk preview's on the still parts, each frame
 # pixel a whole S x S block; the module is heard; a drag of the pointer (which reaches weston's seat
 # through its X window) opens the SID package; hidden on another workspace the player stops drawing
-# (the compositor stops answering its frame callbacks) and draws again when shown; q ends it.
+# (the compositor stops answering its frame callbacks) and draws again when shown; q ends it. A
+# compositor that stops serving (stopped) does not hold the player: the SID tune, which its loop
+# feeds, plays on, and SIGTERM ends it with status 0. The compositor killed ends the player with
+# status 0 and temp.mod gone.
 source "$(dirname "$0")/lib.sh"
 command -v weston >/dev/null || { echo "SKIP: weston is needed (package weston)"; exit 77; }
 folder=$(make_folder "$ZUNK_BUILD/fixture-disk")
 WESTON_PID=
 stop_weston() {
   [ -n "$WESTON_PID" ] || return 0
+  kill -CONT "$WESTON_PID" 2>/dev/null || true
   kill "$WESTON_PID" 2>/dev/null || true
   for _ in $(seq 300); do kill -0 "$WESTON_PID" 2>/dev/null || break; sleep 0.1; done
   WESTON_PID=
@@ -26,7 +30,7 @@ start_weston() {
   start_display nowm "$((1024 * scale + 64))x$((768 * scale + 64))"
   xdotool mousemove "$((1024 * scale + 32))" "$((768 * scale + 32))"
   export XDG_RUNTIME_DIR="$WORK/runtime-$scale"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
   printf '[shell]\nnum-workspaces=2\n' >"$WORK/weston.ini"
   weston --backend=x11-backend.so --socket=zunk-wayland --width=1024 --height=768 --scale="$scale" --idle-time=0 \
     --config="$WORK/weston.ini" >"$WORK/weston-$scale.log" 2>&1 &
@@ -148,4 +152,37 @@ for scale in 1 2; do
   stop_weston
   stop_display
 done
+start_wayland_player() {
+  (cd "$folder" && exec env SDL_VIDEODRIVER=wayland ZUNK_SOUND_SETUP=default "$ZUNK" "$@" >"$WORK/player.out" 2>"$WORK/player.err") &
+  PLAYER_PID=$!
+}
+
+note "the compositor stopped: the SID tune plays on, and SIGTERM ends the player"
+start_weston 1
+use_disk_audio
+start_wayland_player 2-sid.znk
+expect_sound "the SID tune"
+kill -STOP "$WESTON_PID"
+# What the loop had fed the device before is played out within a second; what follows it fed since.
+sound_wait "$(sound_mark)" 1
+expect_sound "the compositor stopped: the SID tune"
+kill -TERM "$PLAYER_PID"
+wait_exit 30
+[ "$EXIT_STATUS" = 0 ] || fail "compositor stopped: exit status $EXIT_STATUS"
+note "compositor stopped: status 0; said: $(grep -v CRITICAL "$WORK/player.err" | tr '\n' ' ')"
+kill -CONT "$WESTON_PID"
+
+note "the compositor killed: the player ends"
+start_wayland_player
+for _ in $(seq 300); do [ -f "$folder/temp.mod" ] && break; sleep 0.1; done
+[ -f "$folder/temp.mod" ] || fail "compositor killed: no temp.mod while the module plays"
+expect_sound "the module"
+kill -KILL "$WESTON_PID"
+wait "$WESTON_PID" 2>/dev/null || true
+WESTON_PID=
+wait_exit 30
+[ "$EXIT_STATUS" = 0 ] || fail "compositor killed: exit status $EXIT_STATUS"
+[ ! -e "$folder/temp.mod" ] || fail "compositor killed: temp.mod left behind"
+note "compositor killed: status 0, temp.mod gone"
+stop_display
 echo "PASS"
