@@ -23,6 +23,7 @@
 //   std::string work = temporaryFolderMake("znk-wav");   // "" when none can be made
 //   std::FILE* out = fileCreateUnique(pattern);  ... fileFlushToDisk(out) ...
 //   folderCreateUnique(pattern); ... fileExchange(newDisk, oldDisk);   // swap a whole folder in
+//   std::string home = programFolder();   // where the running program's file is, to find its data
 //
 // Reasons are short texts ("a FIFO, not a file", or the system's own words) valid until the next
 // call. The pending files' rules are written once (file_system.cpp); the rest is one backend file
@@ -107,6 +108,10 @@ bool fileFlushToDisk(std::FILE* file);
 // Swaps what the two names lead to (two folders, or two files): on Linux in one step, so there is no
 // moment when either name leads to nothing; on Windows in three renames. On failure errno says why.
 bool fileExchange(const std::string& first, const std::string& second);
+
+// The folder that holds the running program's file, without a trailing separator (Linux:
+// /proc/self/exe; Windows: GetModuleFileName); "" when the system does not say.
+std::string programFolder();
 
 // The name of the device that swallows what is written to it ("/dev/null", Windows' "NUL").
 extern const char* const fileNullDevice;

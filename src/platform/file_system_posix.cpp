@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/file_system.h"
 #include "platform/file_system_calls.h"
@@ -174,6 +175,15 @@ bool fileExchange(const std::string& first, const std::string& second) {
   errno = ENOSYS;
   return false;
 #endif
+}
+
+std::string programFolder() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || length >= static_cast<ssize_t>(sizeof path)) return "";
+  std::string folder(path, static_cast<std::size_t>(length));
+  const std::size_t slash = folder.rfind('/');
+  return slash == std::string::npos ? "" : folder.substr(0, slash == 0 ? 1 : slash);
 }
 
 const char* const fileNullDevice = "/dev/null";

@@ -274,4 +274,13 @@ bool fileExchange(const std::string& first, const std::string& second) {
   return true;
 }
 
+std::string programFolder() {
+  char path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (length == 0 || length >= sizeof path) return "";
+  const std::string file(path, length);
+  const std::size_t start = fileNameStart(file);
+  return start == 0 ? "" : file.substr(0, start - 1);
+}
+
 const char* const fileNullDevice = "NUL";
