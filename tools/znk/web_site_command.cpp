@@ -129,7 +129,14 @@ bool planDisk(const std::string& folder, SitePlan& plan, std::string& report, st
             std::to_string(webDiskMaxFiles) + " from one disk";
     return false;
   }
+  // The sizes the listing gives are looked at before any file is read, as a page checks an index.
   std::uintmax_t total = 0;
+  for (const WebDiskFile& file : listed) total += file.size;
+  if (total > webDiskMaxBytes) {
+    error = folder + ": more than " + std::to_string(webDiskMaxBytes >> 20) + " MB; a page takes at most that from one disk";
+    return false;
+  }
+  total = 0;
   for (WebDiskFile& file : listed) {
     const fs::path path = fs::path(folder) / file.name;
     // Looked at again just before the read: a name made a link since the listing is not opened.
