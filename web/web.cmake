@@ -23,6 +23,15 @@ foreach(file ${ZUNK_WEB_PAGE_FILES})
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${file} ${CMAKE_BINARY_DIR}/site/${file} COPYONLY)
 endforeach()
 
+# cmake --install build-web --prefix P puts the page where an installed znk (P/bin/znk) finds it for
+# `znk web-site`: P/share/zunk/web. The demo disk and the compressed copies stay out.
+include(GNUInstallDirs)
+install(FILES ${CMAKE_BINARY_DIR}/site/zunk.js ${CMAKE_BINARY_DIR}/site/zunk.worker.js ${CMAKE_BINARY_DIR}/site/zunk.wasm
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zunk/web)
+foreach(file ${ZUNK_WEB_PAGE_FILES})
+  install(FILES ${CMAKE_BINARY_DIR}/site/${file} DESTINATION ${CMAKE_INSTALL_DATADIR}/zunk/web)
+endforeach()
+
 if(ZUNK_TESTS)
   include(${CMAKE_CURRENT_LIST_DIR}/unit_tests.cmake)
 endif()

@@ -24,7 +24,11 @@ offered "web" | grep -qx web-index || fail "'znk web<Tab>' does not complete web
 
 note "each command's long options, as its --help names them"
 for command in $commands; do
-  options=$("$ZNK" "$command" --help 2>/dev/null | grep -oE -- '--[a-z][a-z-]*' | sort -u || true)
+  # The options of the usage line ([--force]) and of the lines that explain them ("  -f, --force"),
+  # not a --word that a sentence of the help happens to name.
+  help=$("$ZNK" "$command" --help 2>/dev/null || true)
+  options=$({ grep -oE -- '\[--[a-z][a-z-]*' <<<"$help" | tr -d '['
+              grep -oE -- '^ +(-[a-zA-Z], +)?--[a-z][a-z-]*' <<<"$help" | grep -oE -- '--[a-z][a-z-]*'; } | sort -u || true)
   for option in $options; do
     offered "$command" "--" | grep -qx -- "$option" || fail "'znk $command --<Tab>' does not offer $option"
   done

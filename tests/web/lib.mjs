@@ -2,10 +2,10 @@
 // through puppeteer-core, the desktop build's znk for the expected frames and sounds, and readers of
 // the PNG and WAV files znk writes.
 //
-// ZUNK_WEB_SITE (default build-web/site), ZUNK_ZNK (default build/tools/znk/znk) and CHROMIUM
-// (default /usr/bin/chromium) name what is tested.
-import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+// ZUNK_WEB_SITE (default build-web/site), ZUNK_ZNK (default build/tools/znk/znk), CHROMIUM
+// (default /usr/bin/chromium) and FIREFOX (default /usr/bin/firefox-esr) name what is tested.
+import { execFileSync, spawn } from 'node:child_process';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -29,19 +29,57 @@ export function siteCopy() {
   return { folder, remove: () => rmSync(folder, { recursive: true, force: true }) };
 }
 
+export const firefox = process.env.FIREFOX || '/usr/bin/firefox-esr';
+
+// A PulseAudio server of the test's own with a null sink, which takes the sound at the real pace:
+// headless Firefox keeps an AudioContext suspended when it finds no sound server.
+async function privateSoundServer() {
+  const folder = mkdtempSync(path.join(tmpdir(), 'zunk-pulse-'));
+  const socket = path.join(folder, 'pulse.sock');
+  const daemon = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--disallow-exit',
+    '--disable-shm=yes', '--load=module-null-sink sink_name=zunk',
+    `--load=module-native-protocol-unix auth-anonymous=1 socket=${socket}`],
+  { env: { ...process.env, HOME: folder, XDG_RUNTIME_DIR: folder }, stdio: 'ignore' });
+  const ended = new Promise((resolve) => daemon.on('exit', resolve));
+  for (const start = Date.now(); !existsSync(socket); await new Promise((r) => setTimeout(r, 20))) {
+    if (daemon.exitCode !== null || Date.now() - start > eventTimeout) throw new Error('pulseaudio did not start');
+  }
+  return { address: 'unix:' + socket, async close() { daemon.kill(); await ended; rmSync(folder, { recursive: true, force: true }); } };
+}
+
+// Debian's Firefox ESR through WebDriver BiDi, its sound to a private null sink; sound may start from
+// the test's click as from a visitor's.
+async function launchFirefox(extraArgs) {
+  const sound = await privateSoundServer();
+  let browser;
+  try {
+    browser = await puppeteer.launch({
+      browser: 'firefox', executablePath: firefox, headless: true, args: extraArgs,
+      env: { ...process.env, PULSE_SERVER: sound.address },
+      extraPrefsFirefox: { 'media.autoplay.default': 0 },
+    });
+  } catch (e) {
+    await sound.close();  // its daemon would keep node running
+    throw e;
+  }
+  browser.on('disconnected', () => sound.close());
+  return browser;
+}
+
 // The site served and a browser open on it; close() ends both. Chromium's sandbox cannot run as root.
-// A browser that cannot start closes the server again and fails with Chromium's own words: an open
-// server would keep node running for ever. serveOptions go to serve() (web/serve.mjs):
-// { isolation: false } is a plain static host.
-export async function openBrowser(folder = site, extraArgs = [], serveOptions = undefined) {
+// A browser that cannot start closes the server again and fails with the browser's own words: an open
+// server would keep node running for ever. serveOptions go to serve() (web/serve.mjs): { isolation:
+// false } is a plain static host. `which` is 'chromium' or 'firefox'.
+export async function openBrowser(folder = site, extraArgs = [], serveOptions = undefined, which = 'chromium') {
   const server = await serve(folder, 0, serveOptions);
   const closeServer = () => { server.closeAllConnections(); server.close(); };
   const args = ['--no-first-run', '--no-default-browser-check', '--mute-audio', ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const executablePath = process.env.CHROMIUM || '/usr/bin/chromium';
+  const executablePath = which === 'firefox' ? firefox : process.env.CHROMIUM || '/usr/bin/chromium';
   let browser;
   try {
-    browser = await puppeteer.launch({ executablePath, headless: true, args });
+    browser = which === 'firefox' ? await launchFirefox(extraArgs)
+      : await puppeteer.launch({ executablePath, headless: true, args });
   } catch (e) {
     closeServer();
     throw new Error(`${executablePath} did not start: ${e.message}`);
@@ -99,6 +137,19 @@ export async function captured(page) {
   });
   const bytes = Buffer.from(base64, 'base64');
   return new Int16Array(bytes.buffer, bytes.byteOffset, bytes.length / 2);
+}
+
+// The output plays silence until the song starts; from there on every sample is znk's. Both render
+// the module 1024 frames at a time (libopenmpt's samples depend on how its reads are split). Says
+// how they differ, or '' when they do not.
+export function soundDifference(samples, expected) {
+  const start = firstSound(samples), expectedStart = firstSound(expected.samples);
+  const heard = samples.subarray(start);
+  if (heard.length <= 3 * expected.rate * 2) return `only ${heard.length / 2} frames of sound in 4 seconds`;
+  const want = expected.samples.subarray(expectedStart, expectedStart + heard.length);
+  let off = 0, first = -1;
+  heard.forEach((s, i) => { if (s !== want[i]) { ++off; if (first < 0) first = i; } });
+  return off ? `${off} of ${heard.length} samples differ from znk wav, the first at ${first}` : '';
 }
 
 // Moves the real pointer over frame pixel (x, y) of the canvas, wherever the page placed and scaled it.

@@ -8,7 +8,7 @@ import { copyFileSync, mkdirSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { captured, demoDisk, firstFrame, framePoint, openBrowser, readWav, runZnk, siteCopy, tempFolder, firstSound, waitFor } from './lib.mjs';
+import { captured, demoDisk, firstFrame, framePoint, openBrowser, readWav, runZnk, siteCopy, soundDifference, tempFolder, firstSound, waitFor } from './lib.mjs';
 
 let browser, copy, scratch;
 before(async () => { copy = siteCopy(); browser = await openBrowser(copy.folder); scratch = tempFolder(); });
@@ -41,19 +41,6 @@ async function playedByThePage(query) {
   await waitFor(page, () => !document.getElementById('setup').hidden);
   await page.click('#setup-output');
   return { page, samples: await captured(page) };
-}
-
-// The output plays silence until the song starts; from there on every sample is znk's. Both render
-// the module 1024 frames at a time (libopenmpt's samples depend on how its reads are split). Says
-// how they differ, or '' when they do not.
-function soundDifference(samples, expected) {
-  const start = firstSound(samples), expectedStart = firstSound(expected.samples);
-  const heard = samples.subarray(start);
-  if (heard.length <= 3 * expected.rate * 2) return `only ${heard.length / 2} frames of sound in 4 seconds`;
-  const want = expected.samples.subarray(expectedStart, expectedStart + heard.length);
-  let off = 0, first = -1;
-  heard.forEach((s, i) => { if (s !== want[i]) { ++off; if (first < 0) first = i; } });
-  return off ? `${off} of ${heard.length} samples differ from znk wav, the first at ${first}` : '';
 }
 
 test('the overlay asks first; its output button starts the sound, which equals znk wav of the first module', async () => {

@@ -4,7 +4,7 @@
 // and never when it is one of the command's inputs.
 //
 //   znk create, list, check, extract, disk, skin (build, extract), template, preview, wav, web-index,
-//   windows-zip
+//   web-site, windows-zip
 //
 // Indices of packages and songs count from 0 everywhere (--open, --song, wav INDEX, --text N:FILE),
 // as the list shows them; SID subsongs (TUNE.sid:N) count from 1, as the PSID header and sidplay do.
@@ -29,6 +29,7 @@ int skinCommand(const Arguments& arguments);
 int previewCommand(const Arguments& arguments);
 int wavCommand(const Arguments& arguments);
 int webIndexCommand(const Arguments& arguments);
+int webSiteCommand(const Arguments& arguments);
 int windowsZipCommand(const Arguments& arguments);
 int checkCommand(const Arguments& arguments);
 int diskCommand(const Arguments& arguments);

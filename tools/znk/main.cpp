@@ -136,6 +136,22 @@ const Command commands[] = {
      "is given the folder's URL (?disk=URL): system.dat (whatever its case) and every *.znk, plain\n"
      "files only, each with its size in bytes, in name order. An index.json already there is replaced.",
      webIndexCommand},
+    {"web-site", "znk web-site [--force] [--site SITE-FOLDER] DISK-FOLDER OUT-FOLDER",
+     "Writes OUT-FOLDER, ready to upload to any static web host: the browser player's page and program,\n"
+     "the disk in OUT-FOLDER/disk/ (which the page plays) with its index.json, a gzip copy (FILE.gz)\n"
+     "beside every file it makes smaller, and README.txt, which tells the host how to serve it. From\n"
+     "DISK-FOLDER only system.dat (whatever its case) and *.znk are taken, plain files alone (links and\n"
+     "special files are left out), and at most 1000 files and 256 MB, what a page takes from one disk.\n"
+     "Brotli copies (.br) are not made; scripts/web makes them where Debian's brotli is installed.\n"
+     "The page's files come from the first folder that holds them:\n"
+     "      --site SITE-FOLDER  the browser build's site folder (scripts/web writes build-web/site)\n"
+     "  (without --site)        for a znk in a build tree (BUILD/tools/znk/znk): build-web/site beside\n"
+     "                          BUILD, where scripts/web puts it; for an installed one (PREFIX/bin/znk):\n"
+     "                          PREFIX/share/zunk/web, where `cmake --install` of the browser build puts it\n"
+     "  -f, --force             replace OUT-FOLDER if it exists and holds only what web-site writes; any\n"
+     "                          other folder is left alone\n"
+     "The folder is made under a temporary name beside OUT-FOLDER and renamed when complete.",
+     webSiteCommand},
     {"windows-zip", "znk windows-zip [--force] DISKDIR PLAYERDIR OUT.zip",
      "Writes OUT.zip for Windows listeners: a folder named after the zip with the player's zunk.exe\n"
      "and the disk's system.dat and packages beside it, so that double-clicking zunk.exe plays the\n"
