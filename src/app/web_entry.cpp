@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "app/command_line.h"
+#include "app/player_commands.h"
 #include "app/shell.h"
 #include "audio/module_playback.h"
 #include "data/catalog.h"
