@@ -32,9 +32,10 @@ const hex = (rgb) => rgb.map((c) => c.toString(16).padStart(2, '0')).join('');
 // that song 0's shaft covers. The deck pixels next to the record's rim (116, 172; radius 115) are
 // not among them: the turning label covers some of them at some angles.
 const armPoints = [[[221, 133], [230, 174]], [[209, 144], [231, 231]]];
-// The arm sways with sin(tick / 100) and the record turns by tick / 1000 radians: every 157 ticks
-// is each quarter of a sway (at 1, 0 and -1) over one whole turn of the record.
-const swayTicks = Array.from({ length: 41 }, (_, k) => 157 * k);
+// The arm sways with sin(tick / 100) and the record turns by tick / 1000 radians: every 471 ticks
+// is three quarters of a sway (at -1, 0, 1, 0 in turn) and a little under half a radian of the
+// record, over more than a whole turn.
+const swayTicks = Array.from({ length: 15 }, (_, k) => 471 * k);
 
 // The arm's pixels of a song, checked to keep their colour across the sway, and znk preview's frame.
 function armOf(song) {
