@@ -26,13 +26,16 @@ const rgbAt = (rgba, x, y) => Array.from(rgba.subarray((y * 400 + x) * 4, (y * 4
 const hex = (rgb) => rgb.map((c) => c.toString(16).padStart(2, '0')).join('');
 
 // The tonearm of song k of the first package (4 songs) stands at 0.4 - k / 8 radians about its pivot
-// (222, 271). At these pixels the arm's head, or the deck it left, keeps its colour while the arm
-// sways, and the other song shows something else: song 0's head (its bright rim at (221, 133), its
-// shaft at (230, 174)); song 1's orange cue at (209, 144) and the deck at (225, 133) that song 0's
-// head covered.
-const armPoints = [[[221, 133], [230, 174]], [[209, 144], [225, 133]]];
-// Ticks at which the arm sways furthest either way (sin of tick / 100 at 1 and -1) and between.
-const swayTicks = [0, 157, 314, 471, 1000, 2100];
+// (222, 271). At these pixels the arm, or the deck it left, keeps its colour while the arm sways and
+// the record turns, and the other song shows something else: song 0's head (its bright rim at
+// (221, 133), its shaft at (230, 174)); song 1's orange cue at (209, 144) and the deck at (231, 231)
+// that song 0's shaft covers. The deck pixels next to the record's rim (116, 172; radius 115) are
+// not among them: the turning label covers some of them at some angles.
+const armPoints = [[[221, 133], [230, 174]], [[209, 144], [231, 231]]];
+// The arm sways with sin(tick / 100) and the record turns by tick / 1000 radians: every 471 ticks
+// is three quarters of a sway (at -1, 0, 1, 0 in turn) and a little under half a radian of the
+// record, over more than a whole turn.
+const swayTicks = Array.from({ length: 15 }, (_, k) => 471 * k);
 
 // The arm's pixels of a song, checked to keep their colour across the sway, and znk preview's frame.
 function armOf(song) {
@@ -109,8 +112,15 @@ function knobAt(page, texels, y) {
   }, [texels, y - 9]);
 }
 
-// What the output plays once the samples mixed before the last key have gone (the mixer keeps 2048
-// frames ahead; a quarter of a second is well past them).
+// Waits until the player has taken the keys pressed so far: it takes them on the passes of the
+// browser's next frame callbacks, one a pass, and each pass presents a frame.
+async function keysTaken(page) {
+  const from = await page.evaluate(() => ZunkPage.state.frames);
+  await waitFor(page, (n) => ZunkPage.state.frames > n + 1, from);
+}
+
+// What the output plays once the samples mixed before the last key taken have gone (the mixer keeps
+// 2048 frames ahead; a quarter of a second is well past them).
 async function heardAfterKey(page) {
   await page.evaluate(() => { ZunkPage.capture(44100); });
   return (await captured(page)).subarray(2 * 11025);
@@ -149,9 +159,11 @@ test('Space pauses and plays on, and does not scroll the page', async () => {
   assert.ok((await heardAfterKey(page)).some((s) => s !== 0), 'silence before the pause');
   await page.evaluate(() => scrollTo(0, 0));
   await page.keyboard.press(' ');
+  await keysTaken(page);
   const paused = await heardAfterKey(page);
   assert.ok(paused.length > 0 && paused.every((s) => s === 0), 'sound while paused');
   await page.keyboard.press(' ');
+  await keysTaken(page);
   assert.ok((await heardAfterKey(page)).some((s) => s !== 0), 'silence after Space again');
   assert.equal(await page.evaluate(() => scrollY), 0, 'Space scrolled the page');
   assert.deepEqual(page.errors, []);

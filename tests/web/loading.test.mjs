@@ -9,17 +9,19 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
-import { demoDisk, openBrowser, runZnk, site, siteCopy, tempFolder, waitFor } from './lib.mjs';
+import { demoDisk, eventTimeout, openBrowser, runZnk, site, siteCopy, tempFolder, waitFor } from './lib.mjs';
 import { serve } from '../../web/serve.mjs';
 
 let browser, copy, scratch, host, titles;
 
 // Another host (CORS), whose packages but the first are held back until the test lets them go, and
-// which logs every request; /endless/ sends a package without end.
+// which logs every request (heldAsked: the first held request's path, once it has come); /endless/
+// sends a package without end.
 function heldHost(folder) {
   const log = [];
-  let release;
+  let release, asked;
   const released = new Promise((resolve) => { release = resolve; });
+  const heldAsked = new Promise((resolve) => { asked = resolve; });
   const server = createServer(async (req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     log.push(name);
@@ -47,13 +49,16 @@ function heldHost(folder) {
       res.end();
       return;
     }
-    if (/\/held\/[2-9][^/]*\.znk$/.test(name)) await released;
+    if (/\/held\/[2-9][^/]*\.znk$/.test(name)) {
+      asked(name);
+      await released;
+    }
     res.writeHead(200, { ...headers, 'Content-Length': statSync(file).size });
     createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
     server.url = `http://127.0.0.1:${server.address().port}/`;
-    Object.assign(server, { log, release });
+    Object.assign(server, { log, release, heldAsked });
     resolve(server);
   }));
 }
@@ -103,7 +108,9 @@ test('the first package plays before the others arrive; they are fetched after i
   await waitFor(page, (title) => document.title === title, titles.first);
   // The other packages were asked for, and are still held: the status line counts the bytes.
   await waitFor(page, () => /fetching the rest of .*\(\d[\d,]* KB of \d[\d,]* KB\)/.test(document.getElementById('status').textContent));
-  assert.ok(host.log.includes('/held/2-sid-sessions.znk'), host.log.join(' '));
+  // The request comes to the host on a way of its own, maybe after the page has said it.
+  const timeout = new Promise((resolve, reject) => setTimeout(() => reject(new Error(`no package held: ${host.log.join(' ')}`)), eventTimeout).unref());
+  assert.equal(await Promise.race([host.heldAsked, timeout]), '/held/2-sid-sessions.znk');
   assert.deepEqual(await page.evaluate(() => [ZunkPage.state.arrived, ZunkPage.state.frames, ZunkPage.state.running]), [[], 0, true]);
   host.release();
   await waitFor(page, () => ZunkPage.state.arrived.length === 2);
