@@ -87,8 +87,10 @@ TEST_F(ZnkWebSite, TheFolderHoldsThePageTheDiskItsIndexTheCopiesAndAReadme) {
   // What a stranger's folder may hold besides its disk: none of it is taken.
   writeFile("in/notes.txt", text("hello"));
   fs::create_directory("in/3-folder.znk");
+#ifndef _WIN32  // links and FIFOs: a Linux folder's (Windows has no FIFO; a link needs a right there)
   fs::create_symlink("../thesis.pdf", "in/4-link.znk");
   ASSERT_EQ(mkfifo("in/5-fifo.znk", 0600), 0);
+#endif
 
   const ProgramResult r = znk({"web-site", "--site", "site", "in", "out"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -170,6 +172,7 @@ TEST_F(ZnkWebSite, OnlyAFolderItMadeIsReplaced) {
        "znk: out: holds disk/holiday.jpg, which znk web-site does not write; only a folder it made is replaced\n"},
       {"a folder of its own", [] { fs::create_directory("out/drafts"); },
        "znk: out: holds drafts/, which znk web-site does not write; only a folder it made is replaced\n"},
+#ifndef _WIN32  // a link needs a right on Windows
       {"a page file that is a link",
        [] {
          fs::remove("out/page.js");
@@ -182,6 +185,7 @@ TEST_F(ZnkWebSite, OnlyAFolderItMadeIsReplaced) {
          fs::create_directory_symlink("../in", "out/disk");
        },
        "znk: out: holds disk (a link), which znk web-site does not write; only a folder it made is replaced\n"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
