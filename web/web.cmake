@@ -17,10 +17,14 @@ add_subdirectory(third_party/libsidplay)
 
 add_subdirectory(src)
 
-# The page's files beside zunk.js and zunk.wasm.
+# The page's files beside zunk.js and zunk.wasm; index.html gets the project's version in its last line.
 set(ZUNK_WEB_PAGE_FILES index.html page.js zunk-audio.js page.css isolation-worker.js)
 foreach(file ${ZUNK_WEB_PAGE_FILES})
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/${file} ${CMAKE_BINARY_DIR}/site/${file} COPYONLY)
+  if(file STREQUAL "index.html")
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${file} ${CMAKE_BINARY_DIR}/site/${file} @ONLY)
+  else()
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${file} ${CMAKE_BINARY_DIR}/site/${file} COPYONLY)
+  endif()
 endforeach()
 
 # cmake --install build-web --prefix P puts the page where an installed znk (P/bin/znk) finds it for
