@@ -23,13 +23,14 @@ const isolationHeaders = {
   'Cross-Origin-Resource-Policy': 'same-origin',
 };
 
-// The precompressed copy of `file` that the request accepts, best first, or null.
-async function encodedCopy(file, accepted) {
+// The precompressed copy of `file` that the request accepts, best first, or null. A copy older than
+// the file (left by an earlier build) is not the file any more, and is passed by.
+async function encodedCopy(file, accepted, modified) {
   for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
     if (!new RegExp('(^|[ ,])' + encoding + '($|[ ,;])').test(accepted)) continue;
     try {
       const info = await fs.stat(file + suffix);
-      if (info.isFile()) return { encoding, file: file + suffix, size: info.size };
+      if (info.isFile() && info.mtimeMs >= modified) return { encoding, file: file + suffix, size: info.size };
     } catch { /* no such copy */ }
   }
   return null;
@@ -47,7 +48,7 @@ export function serve(folder, port, { isolation = true, headers: extra = {} } = 
       if ((await fs.stat(file)).isDirectory()) file = path.join(file, 'index.html');
       const info = await fs.stat(file);
       if (!info.isFile()) throw new Error('not a file');
-      const copy = await encodedCopy(file, String(request.headers['accept-encoding'] || ''));
+      const copy = await encodedCopy(file, String(request.headers['accept-encoding'] || ''), info.mtimeMs);
       const sent = copy ? { 'Content-Encoding': copy.encoding, 'Content-Length': copy.size }
                         : { 'Content-Length': info.size };
       response.writeHead(200, { ...headers, 'Content-Type': types[path.extname(file)] || 'application/octet-stream',

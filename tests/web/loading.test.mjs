@@ -3,11 +3,11 @@
 // and count are checked before any file is fetched; a body that grows past its size is cut off.
 // serve.mjs sends the precompressed copies with Content-Encoding.
 import assert from 'node:assert/strict';
-import { createReadStream, copyFileSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { createReadStream, copyFileSync, mkdirSync, readFileSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { request as httpRequest, createServer } from 'node:http';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { brotliDecompressSync, gunzipSync } from 'node:zlib';
+import { brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
 
 import { demoDisk, eventTimeout, openBrowser, runZnk, site, siteCopy, tempFolder, waitFor } from './lib.mjs';
 import { serve } from '../../web/serve.mjs';
@@ -181,5 +181,29 @@ test('serve.mjs sends the precompressed copy the request accepts, with Content-E
     }
   } finally {
     server.close();
+  }
+});
+
+test('serve.mjs passes by a precompressed copy older than its file', async () => {
+  const folder = tempFolder();
+  const file = path.join(folder.folder, 'page.js');
+  writeFileSync(file + '.gz', gzipSync(Buffer.from('the last build\n')));
+  writeFileSync(file, 'this build\n');
+  const now = Date.now() / 1000;
+  utimesSync(file + '.gz', now - 60, now - 60);  // an earlier build's copy
+  const server = await serve(folder.folder, 0);
+  try {
+    const got = await new Promise((resolve, reject) => {
+      httpRequest(server.url + 'page.js', { headers: { 'Accept-Encoding': 'gzip' } }, (res) => {
+        const parts = [];
+        res.on('data', (d) => parts.push(d));
+        res.on('end', () => resolve({ encoding: res.headers['content-encoding'], body: Buffer.concat(parts).toString() }));
+      }).on('error', reject).end();
+    });
+    assert.equal(got.encoding, undefined);
+    assert.equal(got.body, 'this build\n');
+  } finally {
+    server.close();
+    folder.remove();
   }
 });
