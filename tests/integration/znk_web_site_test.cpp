@@ -105,9 +105,9 @@ TEST_F(ZnkWebSite, TheFolderHoldsThePageTheDiskItsIndexTheCopiesAndAReadme) {
     EXPECT_EQ(readFile("out/" + name), readFile("site/" + name)) << name;
     EXPECT_EQ(gunzip(readFile("out/" + name + ".gz")), readFile("site/" + name)) << name;
   }
-  for (const std::string& name : {"1-a.znk", "2-b.znk", "System.DAT"})
+  for (const std::string name : {"1-a.znk", "2-b.znk", "System.DAT"})
     EXPECT_EQ(readFile("out/disk/" + std::string(name)), readFile("in/" + std::string(name))) << name;
-  for (const std::string& name : {"1-a.znk", "System.DAT", "index.json"})
+  for (const std::string name : {"1-a.znk", "System.DAT", "index.json"})
     EXPECT_EQ(gunzip(readFile("out/disk/" + std::string(name) + ".gz")), readFile("out/disk/" + std::string(name)));
   // Byte order of the names: digits before capitals.
   EXPECT_EQ(readFile("out/disk/index.json"),

@@ -19,6 +19,7 @@
 #include "manifest.h"
 #include "manifest_paths.h"
 #include "options.h"
+#include "own_folder.h"
 #include "package_assembly.h"
 #include "platform/file_system.h"
 #include "skin_build.h"
@@ -123,16 +124,6 @@ bool planPackage(const ManifestFolder& folder, const ManifestPackage& p, std::si
   return true;
 }
 
-// True when the path is the folder or lies inside it, followed through links as the open would be.
-bool inside(const fs::path& path, const fs::path& folder) {
-  std::error_code code;
-  const fs::path p = fs::weakly_canonical(path, code), f = fs::weakly_canonical(folder, code);
-  auto pi = p.begin(), fi = f.begin();
-  for (; fi != f.end() && !fi->empty(); ++fi, ++pi)
-    if (pi == p.end() || *pi != *fi) return false;
-  return true;
-}
-
 // What a disk folder holds and nothing else: its packages, its skin and the web index. Case as the
 // player and the browser read them.
 bool diskFileName(const std::string& name) {
@@ -145,134 +136,17 @@ bool diskFileName(const std::string& name) {
          (name.size() > 4 && sameLetters(name.substr(name.size() - 4), ".znk"));
 }
 
-// Entries of the folder that are not a disk's files, named for a refusal: other names, folders,
-// links and special files (a link is never followed, whatever its name). Empty when the folder holds
-// a disk alone; `readable` false when it cannot be listed.
-std::vector<std::string> strangers(const fs::path& folder, bool& readable) {
-  std::vector<std::string> found;
-  std::error_code code;
-  // The listing below would follow a link where the folder should be.
-  readable = fs::is_directory(fs::symlink_status(folder, code));
-  if (!readable) return found;
-  fs::directory_iterator entries(folder, code);
-  readable = !code;
-  for (; !code && entries != fs::directory_iterator(); entries.increment(code)) {
-    std::error_code unread;
-    const fs::file_status status = entries->symlink_status(unread);
-    const std::string name = textFromPath(entries->path().filename());
-    if (fs::is_directory(status))
-      found.push_back(name + "/");
-    else if (fs::is_symlink(status))
-      found.push_back(name + " (a link)");
-    else if (!fs::is_regular_file(status))
-      found.push_back(name + " (not a plain file)");
-    else if (!diskFileName(name))
-      found.push_back(name);
-  }
-  if (code) readable = false;
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-std::string inTheWay(const std::string& target, const std::vector<std::string>& found) {
-  std::string names;
-  const std::size_t shown = std::min<std::size_t>(found.size(), 5);
-  for (std::size_t i = 0; i < shown; ++i) names += (i ? ", " : "") + found[i];
-  if (found.size() > shown) names += " and " + std::to_string(found.size() - shown) + " more";
-  return target + ": holds " + names + ", which no disk holds; only a folder of a disk's files (*.znk, system.dat, "
-         "index.json) is replaced";
-}
-
-// Removes a disk's files from the folder, then the folder if that leaves it empty. Names are removed
-// one by one and never followed, so whatever else came into the folder meanwhile stays, and so does
-// the folder then.
-bool removeDiskFiles(const fs::path& folder) {
-  std::error_code code;
-  if (!fs::is_directory(fs::symlink_status(folder, code))) return false;  // a link put in its place
-  std::vector<fs::path> doomed;
-  for (fs::directory_iterator entries(folder, code); !code && entries != fs::directory_iterator(); entries.increment(code)) {
-    std::error_code unread;
-    if (diskFileName(textFromPath(entries->path().filename())) && !fs::is_directory(entries->symlink_status(unread)))
-      doomed.push_back(entries->path());
-  }
-  for (const fs::path& path : doomed) fs::remove(path, code);
-  return fs::remove(folder, code);  // rmdir: only an empty folder goes
-}
+const OwnFolder diskFolder = {
+    "disk", "a disk folder",
+    "no disk holds; only a folder of a disk's files (*.znk, system.dat, index.json) is replaced", diskFileName,
+    nullptr, nullptr};
 
 bool writeDisk(const std::string& target, const DiskPlan& plan, bool force, std::string& error) {
-  std::error_code code;
-  const fs::path targetPath = pathFromText(target).lexically_normal();
-  const fs::path name = targetPath.filename().empty() ? targetPath.parent_path().filename() : targetPath.filename();
-  const fs::path folder = targetPath.filename().empty() ? targetPath.parent_path() : targetPath;
-  const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
-  const fs::file_status status = fs::symlink_status(folder, code);
-  const bool exists = fs::exists(status) || fs::is_symlink(status);
-  if (fs::is_symlink(status)) {
-    error = target + ": is a link; a disk folder is never written through one";
-    return false;
-  }
-  if (exists && !fs::is_directory(status)) {
-    error = target + ": exists and is not a folder";
-    return false;
-  }
-  if (exists && !force) {
-    error = target + ": exists already (--force replaces it)";
-    return false;
-  }
-  for (const std::string& input : plan.inputs)
-    if (inside(input, folder)) {
-      error = target + ": holds " + input + ", which the disk is made from; choose another folder";
-      return false;
-    }
-  bool readable = true;
-  if (exists) {
-    const std::vector<std::string> found = strangers(folder, readable);
-    if (!found.empty()) {
-      error = inTheWay(target, found);
-      return false;
-    }
-    if (!readable) {
-      error = target + ": cannot be listed, so it is not replaced";
-      return false;
-    }
-  }
-
-  const std::string leaf = textFromPath(name);
-  std::string pattern = textFromPath(parent / pathFromText(std::string(".").append(leaf).append(".partial-XXXXXX")));
-  if (!folderCreateUnique(pattern)) {
-    error = target + ": cannot make a folder beside it: " + std::strerror(errno);
-    return false;
-  }
-  const fs::path temporary = pathFromText(pattern);
-  bool ready = writeOutputFiles(pattern, plan.files, false, plan.inputs, error);
-  fs::permissions(temporary, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec, code);
-  if (ready && exists) {
-    // One rename swaps the new disk in and the old one out, so no moment is without a disk.
-    ready = fileExchange(pattern, textFromPath(folder));
-    if (ready) {
-      // What came out is looked at again: the folder may have been swapped for another, or filled,
-      // since the look above. Anything but a disk goes back where it was.
-      const std::vector<std::string> found = strangers(temporary, readable);
-      if (!found.empty() || !readable) {
-        const bool back = fileExchange(textFromPath(temporary), textFromPath(folder));
-        error = back ? inTheWay(target, found) + " (it changed while the disk was made, and is left as it is)"
-                     : target + ": changed while the disk was made; what was there is now " + textFromPath(temporary);
-        if (back) removeDiskFiles(temporary);
-        return false;
-      }
-      if (!removeDiskFiles(temporary))
-        std::fprintf(stderr, "znk: %s: the old disk's folder is left as %s: something came into it meanwhile\n",
-                     target.c_str(), textFromPath(temporary).c_str());
-      return true;
-    }
-  } else if (ready) {
-    ready = fileRenameReplacing(pattern, textFromPath(folder));
-    if (ready) return true;
-  }
-  if (error.empty()) error = target + ": cannot put the new disk in place: " + std::strerror(errno);
-  removeDiskFiles(temporary);
-  return false;
+  return ownFolderReplace(target, diskFolder, force, plan.inputs,
+                          [&](const std::string& folder, std::string& why) {
+                            return writeOutputFiles(folder, plan.files, false, plan.inputs, why);
+                          },
+                          error);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "file_io.h"
 #include "gzip_copy.h"
 #include "options.h"
+#include "own_folder.h"
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 #include "platform/program_folder.h"
 #include "web_disk_listing.h"
 
@@ -84,7 +86,7 @@ bool findSite(const std::string& given, fs::path& site, std::string& error) {
   const std::string home = programFolder();
   std::vector<fs::path> places;
   if (!home.empty()) {
-    const fs::path tool(home);
+    const fs::path tool = pathFromText(home);
     const fs::path build = tool.parent_path().parent_path();
     if (tool.filename() == "znk" && regularFile(build / "CMakeCache.txt"))
       places.push_back((build.parent_path() / "build-web" / "site").lexically_normal());
@@ -97,7 +99,7 @@ bool findSite(const std::string& given, fs::path& site, std::string& error) {
       return true;
     }
   error = "web-site: no browser build found";
-  if (!places.empty()) error += " in " + places[0].string();
+  if (!places.empty()) error += " in " + textFromPath(places[0]);
   error += "; name its folder with --site (scripts/web builds it)";
   return false;
 }
@@ -111,7 +113,7 @@ void addWithCopy(std::vector<OutputFile>& files, const std::string& name, std::v
 bool planSite(const fs::path& site, SitePlan& plan, std::string& error) {
   for (const char* name : siteFileNames) {
     std::vector<std::uint8_t> bytes;
-    if (!readInputFile((site / name).string(), bytes, error)) return false;
+    if (!readInputFile(textFromPath(site / name), bytes, error)) return false;
     addWithCopy(plan.top, name, std::move(bytes));
   }
   plan.top.push_back({readmeName, std::vector<std::uint8_t>(readmeText, readmeText + std::strlen(readmeText))});
@@ -139,15 +141,15 @@ bool planDisk(const std::string& folder, SitePlan& plan, std::string& report, st
   }
   total = 0;
   for (WebDiskFile& file : listed) {
-    const fs::path path = fs::path(folder) / file.name;
+    const fs::path path = pathFromText(folder) / pathFromText(file.name);
     // Looked at again just before the read: a name made a link since the listing is not opened.
     std::error_code code;
     if (!fs::is_regular_file(fs::symlink_status(path, code))) {
-      error = path.string() + ": no longer a plain file";
+      error = textFromPath(path) + ": no longer a plain file";
       return false;
     }
     std::vector<std::uint8_t> bytes;
-    if (!readInputFile(path.string(), bytes, error)) return false;
+    if (!readInputFile(textFromPath(path), bytes, error)) return false;
     total += bytes.size();
     if (total > webDiskMaxBytes) {
       error = folder + ": more than " + std::to_string(webDiskMaxBytes >> 20) + " MB; a page takes at most that from one disk";
@@ -181,141 +183,18 @@ bool diskName(const std::string& name) {
   return plain == "index.json" || webDiskFileName(plain);
 }
 
-// Entries that this command does not write, named for a refusal: other names, other folders, links
-// and special files (none followed). Empty when the folder holds a site of ours alone; `readable`
-// false when it, or its disk/, cannot be listed.
-void strangers(const fs::path& folder, bool top, const std::string& prefix, std::vector<std::string>& found,
-               bool& readable) {
-  std::error_code code;
-  if (!fs::is_directory(fs::symlink_status(folder, code))) {
-    readable = false;
-    return;
-  }
-  fs::directory_iterator entries(folder, code);
-  for (; !code && entries != fs::directory_iterator(); entries.increment(code)) {
-    std::error_code unread;
-    const fs::file_status status = entries->symlink_status(unread);
-    const std::string name = entries->path().filename().string();
-    if (top && name == diskFolderName && fs::is_directory(status))
-      strangers(entries->path(), false, prefix + name + "/", found, readable);
-    else if (fs::is_directory(status))
-      found.push_back(prefix + name + "/");
-    else if (fs::is_symlink(status))
-      found.push_back(prefix + name + " (a link)");
-    else if (!fs::is_regular_file(status))
-      found.push_back(prefix + name + " (not a plain file)");
-    else if (!(top ? siteName(name) : diskName(name)))
-      found.push_back(prefix + name);
-  }
-  if (code) readable = false;
-}
-
-std::vector<std::string> strangers(const fs::path& folder, bool& readable) {
-  std::vector<std::string> found;
-  readable = true;
-  strangers(folder, true, "", found, readable);
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-std::string inTheWay(const std::string& target, const std::vector<std::string>& found) {
-  std::string names;
-  const std::size_t shown = std::min<std::size_t>(found.size(), 5);
-  for (std::size_t i = 0; i < shown; ++i) names += (i ? ", " : "") + found[i];
-  if (found.size() > shown) names += " and " + std::to_string(found.size() - shown) + " more";
-  return target + ": holds " + names + ", which znk web-site does not write; only a folder it made is replaced";
-}
-
-// Removes what this command writes from the folder, name by name and never followed, then the folder
-// if that leaves it empty: whatever else came in meanwhile stays, and so does the folder then.
-bool removeSite(const fs::path& folder) {
-  std::error_code code, unread;
-  if (!fs::is_directory(fs::symlink_status(folder, code))) return false;
-  const fs::path disk = folder / diskFolderName;
-  if (fs::is_directory(fs::symlink_status(disk, code))) {
-    std::vector<fs::path> doomed;
-    for (fs::directory_iterator e(disk, code); !code && e != fs::directory_iterator(); e.increment(code))
-      if (diskName(e->path().filename().string()) && fs::is_regular_file(e->symlink_status(unread))) doomed.push_back(e->path());
-    for (const fs::path& path : doomed) fs::remove(path, code);
-    fs::remove(disk, unread);
-  }
-  code.clear();
-  std::vector<fs::path> doomed;
-  for (fs::directory_iterator e(folder, code); !code && e != fs::directory_iterator(); e.increment(code))
-    if (siteName(e->path().filename().string()) && fs::is_regular_file(e->symlink_status(unread))) doomed.push_back(e->path());
-  for (const fs::path& path : doomed) fs::remove(path, code);
-  return fs::remove(folder, code);
-}
+const OwnFolder siteFolder = {"site", "a site's folder",
+                              "znk web-site does not write; only a folder it made is replaced", siteName,
+                              diskFolderName, diskName};
 
 bool writeSite(const std::string& target, const SitePlan& plan, bool force, std::string& error) {
-  std::error_code code;
-  const fs::path targetPath = fs::path(target).lexically_normal();
-  const fs::path folder = targetPath.filename().empty() ? targetPath.parent_path() : targetPath;
-  const fs::path parent = folder.has_parent_path() ? folder.parent_path() : fs::path(".");
-  const fs::file_status status = fs::symlink_status(folder, code);
-  const bool exists = fs::exists(status) || fs::is_symlink(status);
-  if (fs::is_symlink(status)) {
-    error = target + ": is a link; a site's folder is never written through one";
-    return false;
-  }
-  if (exists && !fs::is_directory(status)) {
-    error = target + ": exists and is not a folder";
-    return false;
-  }
-  if (exists && !force) {
-    error = target + ": exists already (--force replaces it)";
-    return false;
-  }
-  bool readable = true;
-  if (exists) {
-    const std::vector<std::string> found = strangers(folder, readable);
-    if (!found.empty()) {
-      error = inTheWay(target, found);
-      return false;
-    }
-    if (!readable) {
-      error = target + ": cannot be listed, so it is not replaced";
-      return false;
-    }
-  }
-
-  std::string pattern = (parent / ("." + folder.filename().string() + ".partial-XXXXXX")).string();
-  if (!folderCreateUnique(pattern)) {
-    error = target + ": cannot make a folder beside it: " + std::strerror(errno);
-    return false;
-  }
-  const fs::path temporary(pattern);
-  bool ready = writeOutputFiles(temporary.string(), plan.top, false, {}, error) &&
-               writeOutputFiles((temporary / diskFolderName).string(), plan.disk, false, {}, error);
-  // Made private, as a temporary folder is; an uploaded site is read by everyone.
-  const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                         fs::perms::others_read | fs::perms::others_exec;
-  fs::permissions(temporary, open, code);
-  fs::permissions(temporary / diskFolderName, open, code);
-  if (ready && exists) {
-    ready = fileExchange(temporary.string(), folder.string());
-    if (ready) {
-      // What came out is looked at again: it may have been swapped or filled since the look above.
-      const std::vector<std::string> found = strangers(temporary, readable);
-      if (!found.empty() || !readable) {
-        const bool back = fileExchange(temporary.string(), folder.string());
-        error = back ? inTheWay(target, found) + " (it changed meanwhile, and is left as it is)"
-                     : target + ": changed meanwhile; what was there is now " + temporary.string();
-        if (back) removeSite(temporary);
-        return false;
-      }
-      if (!removeSite(temporary))
-        std::fprintf(stderr, "znk: %s: the old site's folder is left as %s: something came into it meanwhile\n",
-                     target.c_str(), temporary.string().c_str());
-      return true;
-    }
-  } else if (ready) {
-    ready = fileRenameReplacing(temporary.string(), folder.string());
-    if (ready) return true;
-  }
-  if (error.empty()) error = target + ": cannot put the new site in place: " + std::strerror(errno);
-  removeSite(temporary);
-  return false;
+  return ownFolderReplace(target, siteFolder, force, {},
+                          [&](const std::string& folder, std::string& why) {
+                            return writeOutputFiles(folder, plan.top, false, {}, why) &&
+                                   writeOutputFiles(textFromPath(pathFromText(folder) / diskFolderName), plan.disk,
+                                                    false, {}, why);
+                          },
+                          error);
 }
 
 }  // namespace
@@ -343,6 +222,6 @@ int webSiteCommand(const Arguments& arguments) {
   if (!planDisk(disk, plan, report, error)) return fail(error);
   if (!planSite(site, plan, error)) return fail(error);
   if (!writeSite(target, plan, force, error)) return fail(error);
-  say("%s: the page from %s, %s in disk/\n", target.c_str(), site.string().c_str(), report.c_str());
+  say("%s: the page from %s, %s in disk/\n", target.c_str(), textFromPath(site).c_str(), report.c_str());
   return 0;
 }
