@@ -21,17 +21,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string media = ZUNK_MEDIA_DIR;
 
-// Every name under the folder, links not followed, with each file's bytes: what must stay as it was.
-std::vector<std::pair<std::string, Bytes>> contents(const std::string& folder) {
-  std::vector<std::pair<std::string, Bytes>> found;
-  for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
-    const bool plain = entry->is_regular_file() && !entry->is_symlink();
-    found.push_back({entry->path().generic_string(), plain ? readFile(entry->path().string()) : Bytes()});
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
 std::vector<std::string> names(const std::string& folder) {
   std::vector<std::string> found;
   for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().filename().string());
@@ -91,7 +80,7 @@ TEST_F(ZnkDiskReplace, OnlyAFolderOfADisksFilesIsReplaced) {
     for (const std::string& name : c.folders) fs::create_directory("out/" + name);
     for (const std::string& link : c.links)
       fs::create_symlink(link.substr(link.find('>') + 1), "out/" + link.substr(0, link.find('>')));
-    const auto before = contents("out");
+    const auto before = folderContents("out");
     const ProgramResult r = znk({"disk", "--force", "src/disk.toml", "out"});
     if (c.error.empty()) {
       EXPECT_EQ(r.status, 0) << r.err;
@@ -99,7 +88,7 @@ TEST_F(ZnkDiskReplace, OnlyAFolderOfADisksFilesIsReplaced) {
     } else {
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err, c.error);
-      EXPECT_EQ(contents("out"), before);
+      EXPECT_EQ(folderContents("out"), before);
     }
     EXPECT_EQ(names("."), (std::vector<std::string>{"out", "src", "thesis.pdf"}));
     EXPECT_EQ(readFile("thesis.pdf"), Bytes({'t', 'h', 'r', 'e', 'e', ' ', 'y', 'e', 'a', 'r', 's', ' ', 'o', 'f', ' ',

@@ -54,17 +54,6 @@ std::vector<std::string> names(const std::string& folder) {
   return found;
 }
 
-// Every name under the folder, links not followed, with each plain file's bytes.
-std::vector<std::pair<std::string, Bytes>> contents(const std::string& folder) {
-  std::vector<std::pair<std::string, Bytes>> found;
-  for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
-    const bool plain = entry->is_regular_file() && !entry->is_symlink();
-    found.push_back({entry->path().generic_string(), plain ? readFile(entry->path().string()) : Bytes()});
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
 class ZnkWebSite : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -192,7 +181,7 @@ TEST_F(ZnkWebSite, OnlyAFolderItMadeIsReplaced) {
     ASSERT_EQ(znk({"-q", "web-site", "--site", "site", "in", "out"}).status, 0);
     c.change();
     writeFile("in/1-a.znk", text("a new package"));
-    const auto before = contents("out");
+    const auto before = folderContents("out");
     const ProgramResult refused = znk({"web-site", "--site", "site", "in", "out"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "znk: out: exists already (--force replaces it)\n");
@@ -204,7 +193,7 @@ TEST_F(ZnkWebSite, OnlyAFolderItMadeIsReplaced) {
     } else {
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err, c.error);
-      EXPECT_EQ(contents("out"), before);
+      EXPECT_EQ(folderContents("out"), before);
     }
     EXPECT_EQ(readFile("thesis.pdf"), text("three years of work\n"));
     EXPECT_EQ(names("."), (std::vector<std::string>{"in", "out", "site", "thesis.pdf"}));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,17 @@ void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 
 void writeText(const std::string& path, const std::string& text) {
   writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> folderContents(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> found;
+  for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
+    const bool plain = entry->is_regular_file() && !entry->is_symlink();
+    found.push_back({entry->path().generic_string(), plain ? readFile(entry->path().string()) : std::vector<std::uint8_t>()});
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 std::vector<std::uint8_t> readFile(const std::string& path) {

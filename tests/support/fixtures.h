@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/package_writer.h"
@@ -23,6 +24,9 @@ class TemporaryFolder {
 
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void writeText(const std::string& path, const std::string& text);
+// Every name under the folder (generic form), links not followed, with each plain file's bytes, in
+// name order: what must stay as it was.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> folderContents(const std::string& folder);
 std::vector<std::uint8_t> readFile(const std::string& path);
 bool fileExists(const std::string& path);
 

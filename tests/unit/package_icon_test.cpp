@@ -66,7 +66,9 @@ TEST(IconTexels, TheSquareStaysInItsBox) {
         const bool inBox = x >= centre.first - 22 && x < centre.first + 22 && y >= centre.second - 22 && y < centre.second + 22;
         const std::uint32_t pixel = frame.pixels[y * frameWidth + x];
         ASSERT_EQ(inBox, pixel != 0xFFFFFFFFu) << centre.first << "," << centre.second << " at " << x << "," << y;
-        if (inBox) ASSERT_EQ(pixel, static_cast<std::uint32_t>(iconTexelMap()[(y - centre.second + 22) * 44 + x - centre.first + 22]));
+        if (inBox) {
+          ASSERT_EQ(pixel, static_cast<std::uint32_t>(iconTexelMap()[(y - centre.second + 22) * 44 + x - centre.first + 22]));
+        }
       }
   }
 }

@@ -259,7 +259,9 @@ TEST_F(DiskDevice, TheSidPumpWakesOnceABlockAndKeepsABlockQueued) {
   ASSERT_EQ(fed, blocks + 2);
   if (lateFeeds > 0) std::printf("%d of %d feeds came late; the machine is busy\n", lateFeeds, blocks);
   ASSERT_LT(lateFeeds, blocks) << "no feed came on time";
-  if (punctualFeeds > 0) EXPECT_GE(leastQueuedOnTime, 16384u) << "a block was queued at every punctual feed";
+  if (punctualFeeds > 0) {
+    EXPECT_GE(leastQueuedOnTime, 16384u) << "a block was queued at every punctual feed";
+  }
   EXPECT_FALSE(dryOnTime) << "the stream ran dry while the pump was on time";
   // A look that comes before the device's take (a busy machine's late device thread) finds nothing to
   // do and one more follows a take later; looking each millisecond until the take would be some
