@@ -26,13 +26,7 @@ printf '%s' "$full" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1 || fail "the title
 
 note "minimised, every scrolled title is UTF-8 of at most 30 characters"
 xdotool windowminimize "$id"
-seen=()
-for _ in $(seq 300); do
-  t=$(window_title "$id")
-  [ "$t" != "$full" ] && [[ " ${seen[*]-} " != *" $t "* ]] && seen+=("$t")
-  [ ${#seen[@]} -ge 24 ] && break
-  sleep 0.2
-done
+scrolled_titles "$id" "$full" 24
 [ ${#seen[@]} -ge 24 ] || fail "the title did not scroll while minimised (saw ${#seen[@]})"
 for t in "${seen[@]}"; do
   printf '%s' "$t" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1 || fail "a scrolled title is cut inside a character: $(printf '%s' "$t" | od -An -tx1)"

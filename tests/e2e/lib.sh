@@ -111,6 +111,20 @@ wait_window() {
 
 window_title() { xdotool getwindowname "$1" 2>/dev/null || true; }
 
+# Collects into `seen` the first COUNT different titles of window ID other than FULL, as a minimised
+# window's caption scrolls; stops sooner only after 60 s (a busy machine may take far longer than the
+# 200 ms a step takes). The caller checks how many it got.
+scrolled_titles() {
+  local id=$1 full=$2 count=$3 t
+  seen=()
+  for _ in $(seq 300); do
+    t=$(window_title "$id")
+    [ "$t" != "$full" ] && [[ " ${seen[*]-} " != *" $t "* ]] && seen+=("$t")
+    [ ${#seen[@]} -ge "$count" ] && break
+    sleep 0.2
+  done
+}
+
 # Waits until the title matches an extended regular expression.
 wait_title() {
   local id=$1 pattern=$2 timeout=${3:-60} title=

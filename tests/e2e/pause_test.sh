@@ -48,13 +48,7 @@ xdotool windowminimize "$id"
 ctl pause
 wait_ctl Paused status
 hold_paused
-seen=()
-for _ in $(seq 300); do
-  t=$(window_title "$id")
-  [ "$t" != "$full" ] && [[ " ${seen[*]-} " != *" $t "* ]] && seen+=("$t")
-  [ ${#seen[@]} -ge 3 ] && break
-  sleep 0.2
-done
+scrolled_titles "$id" "$full" 3
 [ ${#seen[@]} -ge 3 ] || fail "paused and minimised, the caption did not scroll (saw: ${seen[*]-})"
 for t in "${seen[@]}"; do [[ "$full $full" == *"$t"* ]] || fail "the caption '$t' is not the title's"; done
 ctl play-pause

@@ -19,14 +19,7 @@ screenshot "$id" running >/dev/null
 
 note "minimised, the title scrolls; restored, it comes back whole"
 xdotool windowminimize "$id"
-seen=()
-# The title steps every 200 ms; a busy machine may take far longer to show three of them.
-for _ in $(seq 300); do
-  t=$(window_title "$id")
-  [ "$t" != "$full" ] && [[ " ${seen[*]-} " != *" $t "* ]] && seen+=("$t")
-  [ ${#seen[@]} -ge 3 ] && break
-  sleep 0.2
-done
+scrolled_titles "$id" "$full" 3
 [ ${#seen[@]} -ge 3 ] || fail "the title did not scroll while minimised (saw: ${seen[*]-})"
 for t in "${seen[@]}"; do [ ${#t} -le 30 ] || fail "scrolled title longer than 30: '$t'"; done
 xdotool windowactivate "$id" 2>/dev/null || wmctrl -i -a "$id"
