@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/keys.h"
+#include "app/start_folder.h"
 #include "platform/path_text.h"
 #include "platform/user_message.h"
 
@@ -70,12 +71,6 @@ const option longOptions[] = {
 bool validSoundAnswer(const char* answer) {
   return std::strcmp(answer, "default") == 0 || std::strcmp(answer, "nosound") == 0 ||
          std::strcmp(answer, "cancel") == 0 || (std::strncmp(answer, "device:", 7) == 0 && answer[7] != '\0');
-}
-
-bool endsWithPackageExtension(const std::string& name) {
-  if (name.size() < 4) return false;
-  const char* tail = name.c_str() + name.size() - 4;
-  return tail[0] == '.' && (tail[1] | 0x20) == 'z' && (tail[2] | 0x20) == 'n' && (tail[3] | 0x20) == 'k';
 }
 
 CommandLine failure(std::FILE* err, const char* format, const char* text) {
@@ -176,7 +171,7 @@ CommandLine parseCommandLine(int argc, char** argv, std::FILE* out, std::FILE* e
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (std::filesystem::is_directory(status)) {
       line.options.folder = operand;
-    } else if (std::filesystem::is_regular_file(status) && endsWithPackageExtension(operand)) {
+    } else if (std::filesystem::is_regular_file(status) && isPackageName(operand)) {
       line.options.folder = path.has_parent_path() ? textFromPath(path.parent_path()) : std::string(".");
       line.options.firstPackage = textFromPath(path.filename());
     } else if (!std::filesystem::exists(status)) {

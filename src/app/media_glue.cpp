@@ -65,8 +65,11 @@ void describe(MediaNowPlaying* now) {
   const auto song = static_cast<std::size_t>(player.currentSong);
   const bool sid = song < package->songKind.size() && package->songKind[song] == SIDP;
   if (sid) {
-    latin1ToUtf8(sidTuneName(), title, sizeof title);
-    latin1ToUtf8(sidTuneAuthor(), artist, sizeof artist);
+    // A SID header's texts are ISO 8859-1.
+    const char* name = sidTuneName();
+    const char* author = sidTuneAuthor();
+    utf8TextFromLatin1(name ? name : "", title, sizeof title);
+    utf8TextFromLatin1(author ? author : "", artist, sizeof artist);
   } else if (player.moduleActive) {
     std::snprintf(title, sizeof title, "%s", player.moduleInfo.songName);
     length = soundModuleLengthMicroseconds(player.moduleHandle);
@@ -137,10 +140,6 @@ void watchBus() {
 }
 
 }  // namespace
-
-void latin1ToUtf8(const char* text, char* out, int size) {
-  utf8TextFromLatin1(text ? text : "", out, size > 0 ? static_cast<std::size_t>(size) : 0);
-}
 
 void mediaGlueStart() {
   told = Told{};

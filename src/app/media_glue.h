@@ -24,5 +24,3 @@ void mediaGlueStart();
 void mediaGluePass();
 void mediaGlueStop();
 
-// A title of ISO 8859-1 bytes (a SID header's) as UTF-8, cut to `size` bytes between characters.
-void latin1ToUtf8(const char* text, char* out, int size);

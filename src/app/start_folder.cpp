@@ -5,15 +5,11 @@
 
 #include "platform/path_text.h"
 
-namespace {
-
 bool isPackageName(const std::string& name) {
   if (name.size() < 4) return false;
   const char* tail = name.c_str() + name.size() - 4;
   return tail[0] == '.' && (tail[1] | 0x20) == 'z' && (tail[2] | 0x20) == 'n' && (tail[3] | 0x20) == 'k';
 }
-
-}  // namespace
 
 bool folderHasPackages(const std::string& folder) {
   std::error_code error;

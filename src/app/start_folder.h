@@ -16,3 +16,6 @@ std::string startFolder(const std::string& programFolder);
 
 // Whether the folder holds a package (*.znk, any case) to play.
 bool folderHasPackages(const std::string& folder);
+
+// Whether a file name is a package's: it ends in .znk, in any case.
+bool isPackageName(const std::string& name);

@@ -13,6 +13,11 @@
 
 namespace {
 
+void sayNotAModule(const char* fileName, std::int32_t offset) {
+  std::fprintf(stderr, "%s: %s: module at %d: not a module that can be played; nothing plays\n", messageName,
+               utf8TextPrintable(fileName).c_str(), offset);
+}
+
 // Copies `length` bytes at `offset` of the package into the module copy (module_file.h) through
 // copyBuffer, writing only what was read. Returns false, having said why in one line, when no whole
 // module reached the copy: the package cannot be opened or ends early (it changed since it was
@@ -33,8 +38,7 @@ bool copyModule(const char* fileName, std::int32_t offset, std::int32_t length) 
   const std::size_t firstGot = firstRead > 0 ? static_cast<std::size_t>(firstRead) : 0;
   const std::uint32_t header = static_cast<std::uint32_t>(firstGot < MIDASmoduleHeaderBytes ? firstGot : MIDASmoduleHeaderBytes);
   if (firstGot == firstWanted && !MIDASprobeModule(player.copyBuffer, header, static_cast<std::uint32_t>(length))) {
-    std::fprintf(stderr, "%s: %s: module at %d: not a module that can be played; nothing plays\n", messageName, fileName,
-                 offset);
+    sayNotAModule(fileName, offset);
     inputFileClose(package);
     return false;
   }
@@ -90,8 +94,7 @@ bool startModuleSong(const char* fileName, std::int32_t offset, std::int32_t len
   }
   player.moduleHandle = MIDASloadModule(moduleFileName());
   if (!player.moduleHandle)
-    std::fprintf(stderr, "%s: %s: module at %d: not a module that can be played; nothing plays\n", messageName,
-                 utf8TextPrintable(fileName).c_str(), offset);
+    sayNotAModule(fileName, offset);
   player.modulePlayHandle = MIDASplayModule(player.moduleHandle, true);
   player.moduleInfo = MIDASmoduleInfo{};
   MIDASgetModuleInfo(player.moduleHandle, &player.moduleInfo);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/package.h"
+#include "data/package_pictures.h"
 #include "platform/utf8_text.h"
 #include "platform/window.h"
 #include "state/player_state.h"
@@ -21,6 +22,16 @@ std::int32_t largestSidSong(const Package& package) {
     if (package.songKind[s] == SIDP) largest = std::max(largest, std::min(package.songSize[s], sidSongMaxSize));
   }
   return largest;
+}
+
+// Reads the package's song table and icon, saying in one line when it cannot; its largest SID song.
+std::int32_t readEntry(Package& package) {
+  const char* problem = nullptr;
+  readPackageIndex(package, player.frameBuffer.pixels, &problem);
+  if (problem)
+    std::fprintf(stderr, "%s: %s: cannot be read (%s); its label stays blank\n", messageName,
+                 utf8TextPrintable(package.fileName).c_str(), problem);
+  return largestSidSong(package);
 }
 
 }  // namespace
@@ -50,12 +61,7 @@ void scanPackages() {
       std::snprintf(package.fileName, packageFileNameSize, "%s", name);
       formatTitle(player.titleText, "Processing %s", package.fileName);
       setWindowTitle(player.titleText);
-      const char* problem = nullptr;
-      readPackageIndex(package, player.frameBuffer.pixels, &problem);
-      if (problem)
-        std::fprintf(stderr, "%s: %s: cannot be read (%s); its label stays blank\n", messageName,
-                     utf8TextPrintable(package.fileName).c_str(), problem);
-      largestSong = std::max(largestSong, largestSidSong(package));
+      largestSong = std::max(largestSong, readEntry(package));
     }
     directorySearchClose(search);
     // A file that vanished between the two searches leaves no unread entry behind.
@@ -72,19 +78,8 @@ std::int32_t rereadPackage(const char* fileName) {
     Package& package = catalog.packages[static_cast<std::size_t>(i)];
     if (std::strcmp(package.fileName, fileName) != 0) continue;
     // A picture buffer lent to the package goes back first: the read makes its picture anew.
-    PackagePictures& pictures = player.pictures;
-    for (int k = 0; k < heldPictures; ++k) {
-      if (pictures.holder[k] != i) continue;
-      pictures.idle[k] = std::move(package.picture.pixels);
-      pictures.holder[k] = -1;
-    }
-    const char* problem = nullptr;
-    readPackageIndex(package, player.frameBuffer.pixels, &problem);
-    if (problem) {
-      std::fprintf(stderr, "%s: %s: cannot be read (%s); its label stays blank\n", messageName, package.fileName,
-                   problem);
-    }
-    const auto largest = static_cast<std::size_t>(largestSidSong(package));
+    releasePackagePicture(package);
+    const auto largest = static_cast<std::size_t>(readEntry(package));
     if (largest > player.songBuffer.size()) player.songBuffer.resize(largest, 0);
     return i;
   }

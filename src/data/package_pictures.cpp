@@ -27,3 +27,13 @@ void holdPackagePicture(Package& package) {
   pictures.holder[chosen] = static_cast<std::int32_t>(index);
   readPackagePicture(package);
 }
+
+void releasePackagePicture(Package& package) {
+  PackagePictures& pictures = player.pictures;
+  const std::ptrdiff_t index = &package - player.catalog.packages.data();
+  for (int k = 0; k < heldPictures; ++k) {
+    if (pictures.holder[k] != index) continue;
+    pictures.idle[k] = std::move(package.picture.pixels);
+    pictures.holder[k] = -1;
+  }
+}

@@ -3,6 +3,7 @@
 // frame's edge). Two buffers at most for the whole run, made on first use and lent to packages.
 //
 //   holdPackagePicture(package);   // package.picture.pixels holds its picture, grooves drawn
+//   releasePackagePicture(package);  // a lent buffer goes back (the package's file is read anew)
 //
 // A package keeps a lent buffer until another package needs it; the one on the turntable
 // (player.currentPackage) keeps its own. A package whose picture is already there (one made in
@@ -12,3 +13,4 @@
 #include "data/package.h"
 
 void holdPackagePicture(Package& package);
+void releasePackagePicture(Package& package);

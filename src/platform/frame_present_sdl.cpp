@@ -89,7 +89,7 @@ bool presentWithRenderer(SDL_Window* window, const std::uint32_t* frame, std::in
 
 bool presentWithXRender(const std::uint32_t* frame) {
   const std::int32_t n = frameChangesFind(changes, frame);
-  return n == 0 || x11PresenterShow(frame, changes.rects, n, 0, 0);
+  return n == 0 || x11PresenterShow(frame, changes.rects, n);
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ void framePresentForget() { frameChangesForget(changes); }
 
 void framePresentRelease() {
   x11PresenterClose();
-  if (way != Way::Undecided) way = Way::Undecided;
+  way = Way::Undecided;
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
   texture = nullptr;

@@ -106,8 +106,7 @@ bool x11PresenterOpen(SDL_Window* sdlWindow, std::int32_t scale) {
   return true;
 }
 
-bool x11PresenterShow(const std::uint32_t* frame, const FrameRect* rects, std::int32_t count, std::int32_t left,
-                      std::int32_t top) {
+bool x11PresenterShow(const std::uint32_t* frame, const FrameRect* rects, std::int32_t count) {
   if (!presenter.display) return false;
   const std::int32_t n = presenter.scale;
   auto* pixels = reinterpret_cast<std::uint8_t*>(presenter.image->data);
@@ -120,11 +119,10 @@ bool x11PresenterShow(const std::uint32_t* frame, const FrameRect* rects, std::i
       // Nothing to enlarge: straight into the window, one copy in the server instead of two.
       if (presenter.shared)
         XShmPutImage(presenter.display, presenter.window, presenter.windowGc, presenter.image, r.left, r.top,
-                     left + r.left, top + r.top, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height),
-                     False);
+                     r.left, r.top, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), False);
       else
         XPutImage(presenter.display, presenter.window, presenter.windowGc, presenter.image, r.left, r.top,
-                  left + r.left, top + r.top, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
+                  r.left, r.top, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
       continue;
     }
     if (presenter.shared)
@@ -134,7 +132,7 @@ bool x11PresenterShow(const std::uint32_t* frame, const FrameRect* rects, std::i
       XPutImage(presenter.display, presenter.frame, presenter.gc, presenter.image, r.left, r.top, r.left, r.top,
                 static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
     XRenderComposite(presenter.display, PictOpSrc, presenter.source, None, presenter.target, r.left * n, r.top * n, 0,
-                     0, (left + r.left) * n, (top + r.top) * n, static_cast<unsigned>(r.width * n),
+                     0, r.left * n, r.top * n, static_cast<unsigned>(r.width * n),
                      static_cast<unsigned>(r.height * n));
   }
   // The shared image is written again by the next frame: the server must be done with this one.
@@ -161,7 +159,7 @@ void x11PresenterClose() {
 }
 #else
 bool x11PresenterOpen(SDL_Window*, std::int32_t) { return false; }
-bool x11PresenterShow(const std::uint32_t*, const FrameRect*, std::int32_t, std::int32_t, std::int32_t) {
+bool x11PresenterShow(const std::uint32_t*, const FrameRect*, std::int32_t) {
   return false;
 }
 void x11PresenterClose() {}

@@ -4,7 +4,7 @@
 // transform. Neither the player nor the socket nor the server's copy grows with the scale; only the
 // server's writing of the window's pixels does. Kept apart so that Xlib's macros meet no other code.
 //
-//   if (x11PresenterOpen(sdlWindow, scale)) ... x11PresenterShow(frame, rects, n, left, top);
+//   if (x11PresenterOpen(sdlWindow, scale)) ... x11PresenterShow(frame, rects, n);
 //   x11PresenterClose();                 // before the window is destroyed
 #pragma once
 
@@ -18,9 +18,9 @@ struct SDL_Window;
 // server lacks RENDER or the window's visual is not 24-bit true colour, and then nothing is kept.
 bool x11PresenterOpen(SDL_Window* window, std::int32_t scale);
 
-// Sends the rectangles of the frame (rows of 400 pixels) and has the server draw them enlarged at
-// (left, top) frame pixels of the window; false when a request could not be made.
-bool x11PresenterShow(const std::uint32_t* frame, const FrameRect* rects, std::int32_t count, std::int32_t left,
-                      std::int32_t top);
+// Sends the rectangles of the frame (rows of 400 pixels) and has the server draw them enlarged in
+// the window, whose client area the frame fills from its top-left corner; false when a request could
+// not be made.
+bool x11PresenterShow(const std::uint32_t* frame, const FrameRect* rects, std::int32_t count);
 
 void x11PresenterClose();

@@ -16,6 +16,8 @@ struct Asked {
 };
 Asked outstanding[waylandFramesMostUnanswered];
 int outstandingCount = 0;
+SDL_Window* surfaceWindow = nullptr;
+wl_surface* surface = nullptr;
 
 void frameDone(void*, wl_callback* callback, std::uint32_t) {
   wl_callback_destroy(callback);
@@ -33,11 +35,17 @@ const wl_callback_listener listener = {frameDone};
 
 void waylandFramesAsk(SDL_Window* window) {
   if (outstandingCount == waylandFramesMostUnanswered) return;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;
+  // The window's surface, asked of SDL once for the window (it stays while the window lives).
+  if (window != surfaceWindow) {
+    surfaceWindow = window;
+    surface = nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND) surface = info.info.wl.surface;
+  }
+  if (!surface) return;
   // SDL dispatches the connection's default queue in its event pump, where the answer arrives.
-  wl_callback* callback = wl_surface_frame(info.info.wl.surface);
+  wl_callback* callback = wl_surface_frame(surface);
   if (!callback) return;
   wl_callback_add_listener(callback, &listener, nullptr);
   outstanding[outstandingCount++] = Asked{callback, SDL_GetTicks()};
@@ -53,6 +61,8 @@ void waylandFramesForget() {
   for (int i = 0; i < outstandingCount; ++i) wl_callback_destroy(outstanding[i].callback);
   for (Asked& asked : outstanding) asked = Asked{};
   outstandingCount = 0;
+  surfaceWindow = nullptr;
+  surface = nullptr;
 }
 #else
 void waylandFramesAsk(SDL_Window*) {}
