@@ -23,6 +23,7 @@
 #include "package_assembly.h"
 #include "platform/file_system.h"
 #include "skin_build.h"
+#include "web_disk_listing.h"
 #include "platform/path_text.h"
 
 namespace fs = std::filesystem;
@@ -126,15 +127,7 @@ bool planPackage(const ManifestFolder& folder, const ManifestPackage& p, std::si
 
 // What a disk folder holds and nothing else: its packages, its skin and the web index. Case as the
 // player and the browser read them.
-bool diskFileName(const std::string& name) {
-  const auto sameLetters = [](const std::string& text, const char* lower) {
-    return text.size() == std::strlen(lower) &&
-           std::equal(text.begin(), text.end(), lower,
-                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
-  };
-  return sameLetters(name, "system.dat") || name == "index.json" ||
-         (name.size() > 4 && sameLetters(name.substr(name.size() - 4), ".znk"));
-}
+bool diskFileName(const std::string& name) { return name == "index.json" || webDiskFileName(name); }
 
 const OwnFolder diskFolder = {
     "disk", "a disk folder",

@@ -10,21 +10,12 @@
 #include "commands.h"
 #include "file_io.h"
 #include "options.h"
+#include "web_disk_listing.h"
 #include "zip_writer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool sameLetters(const std::string& name, const char* lower) {
-  return name.size() == std::char_traits<char>::length(lower) &&
-         std::equal(name.begin(), name.end(), lower,
-                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
-}
-
-bool diskFile(const std::string& name) {
-  return sameLetters(name, "system.dat") || (name.size() > 4 && sameLetters(name.substr(name.size() - 4), ".znk"));
-}
 
 // The plain files of a folder (links and anything else left out), by name, chosen by `wanted`.
 template <typename Wanted>
@@ -61,9 +52,9 @@ int windowsZipCommand(const Arguments& arguments) {
   if (top.empty() || top == "." || top == "..") return fail(output + ": the zip needs a name of its own");
 
   std::string error;
-  const std::vector<std::string> diskNames = plainFiles(disk, diskFile, error);
+  const std::vector<std::string> diskNames = plainFiles(disk, webDiskFileName, error);
   if (!error.empty()) return fail(error);
-  if (std::none_of(diskNames.begin(), diskNames.end(), [](const std::string& n) { return !sameLetters(n, "system.dat"); }))
+  if (std::none_of(diskNames.begin(), diskNames.end(), [](const std::string& n) { return !webDiskSkinName(n); }))
     return fail(disk + ": no packages (*.znk) in it");
   const std::string exe = (fs::path(player) / "zunk.exe").string();
 

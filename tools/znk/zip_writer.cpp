@@ -2,24 +2,15 @@
 // record. General purpose flag 11 says the names are UTF-8.
 #include "zip_writer.h"
 
-#include <array>
 #include <limits>
+
+#include <zlib.h>
 
 namespace {
 
+// zlib's CRC-32, the one the zip format names.
 std::uint32_t crc32Of(const std::vector<std::uint8_t>& bytes) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::uint8_t b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
+  return static_cast<std::uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
 void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
