@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "file_io.h"
 #include "options.h"
+#include "platform/path_text.h"
 #include "web_disk_listing.h"
 #include "zip_writer.h"
 
@@ -22,16 +23,17 @@ template <typename Wanted>
 std::vector<std::string> plainFiles(const std::string& folder, Wanted wanted, std::string& error) {
   std::vector<std::string> names;
   std::error_code code;
-  fs::directory_iterator entries(folder, code);
+  fs::directory_iterator entries(pathFromText(folder), code);
   if (code) {
     error = folder + ": cannot list the folder: " + code.message();
     return names;
   }
-  for (const fs::directory_entry& entry : entries) {
+  for (; !code && entries != fs::directory_iterator(); entries.increment(code)) {
     std::error_code unread;
-    const std::string name = entry.path().filename().string();
-    if (wanted(name) && fs::is_regular_file(entry.symlink_status(unread))) names.push_back(name);
+    const std::string name = textFromPath(entries->path().filename());
+    if (wanted(name) && fs::is_regular_file(entries->symlink_status(unread))) names.push_back(name);
   }
+  if (code) error = folder + ": cannot list the folder: " + code.message();
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -48,7 +50,7 @@ int windowsZipCommand(const Arguments& arguments) {
   const std::string& disk = operands[0];
   const std::string& player = operands[1];
   const std::string& output = operands[2];
-  const std::string top = fs::path(output).stem().string();
+  const std::string top = textFromPath(pathFromText(output).stem());
   if (top.empty() || top == "." || top == "..") return fail(output + ": the zip needs a name of its own");
 
   std::string error;
@@ -56,7 +58,7 @@ int windowsZipCommand(const Arguments& arguments) {
   if (!error.empty()) return fail(error);
   if (std::none_of(diskNames.begin(), diskNames.end(), [](const std::string& n) { return !webDiskSkinName(n); }))
     return fail(disk + ": no packages (*.znk) in it");
-  const std::string exe = (fs::path(player) / "zunk.exe").string();
+  const std::string exe = textFromPath(pathFromText(player) / "zunk.exe");
 
   // The player first, then the disk, then the player's licences: what a listener sees on opening it.
   std::vector<std::string> inputs = {exe};
@@ -65,16 +67,16 @@ int windowsZipCommand(const Arguments& arguments) {
   if (!readInputFile(exe, entries[0].bytes, error)) return fail(error);
   for (const std::string& name : diskNames) {
     ZipEntry e{top + "/" + name, {}};
-    const std::string path = (fs::path(disk) / name).string();
+    const std::string path = textFromPath(pathFromText(disk) / pathFromText(name));
     if (!readInputFile(path, e.bytes, error)) return fail(error);
     inputs.push_back(path);
     entries.push_back(std::move(e));
   }
-  const fs::path licences = fs::path(player) / "LICENSES" / "libraries";
+  const fs::path licences = pathFromText(player) / "LICENSES" / "libraries";
   if (fs::is_directory(licences)) {
-    for (const std::string& name : plainFiles(licences.string(), [](const std::string&) { return true; }, error)) {
+    for (const std::string& name : plainFiles(textFromPath(licences), [](const std::string&) { return true; }, error)) {
       ZipEntry e{top + "/LICENSES/" + name, {}};
-      if (!readInputFile((licences / name).string(), e.bytes, error)) return fail(error);
+      if (!readInputFile(textFromPath(licences / pathFromText(name)), e.bytes, error)) return fail(error);
       entries.push_back(std::move(e));
     }
     if (!error.empty()) return fail(error);
