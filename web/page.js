@@ -26,6 +26,8 @@ const ZunkPage = (() => {
   const canvas = document.getElementById('frame');
   const context2d = canvas.getContext('2d', { alpha: false });
   const image = context2d.createImageData(frameWidth, frameHeight);
+  let canvasRestored = false;
+  canvas.addEventListener('contextrestored', () => { canvasRestored = true; });
   const status = document.getElementById('status');
   const problems = document.getElementById('problems');
   const maxProblems = 20;
@@ -70,15 +72,29 @@ const ZunkPage = (() => {
     if (state.titles.length > 200) state.titles.splice(0, 100);
   }
 
-  function present(rgba) {
+  // `rects` points at `count` rectangles (left, top, width, height: 32-bit words) of the frame at
+  // `rgba` that changed since the last frame shown; only they are put on the canvas. False when the
+  // frame was not shown, so that the program shows it whole next time.
+  function present(rgba, rects, count) {
     // Until the packages the strip shows have arrived their icons would be blank: no frame yet.
-    if (state.holdFrames) return;
-    image.data.set(zunk.HEAPU8.subarray(rgba, rgba + frameWidth * frameHeight * 4));
-    context2d.putImageData(image, 0, 0);
+    if (state.holdFrames) return false;
+    // A canvas the browser lost and gave back is blank: the next frame is put whole.
+    if (canvasRestored) { canvasRestored = false; return false; }
+    const bytes = zunk.HEAPU8, words = zunk.HEAP32, pixels = image.data;
+    for (let i = 0; i < count; ++i) {
+      const at = (rects >> 2) + i * 4;
+      const left = words[at], top = words[at + 1], width = words[at + 2], height = words[at + 3];
+      for (let y = top; y < top + height; ++y) {
+        const from = (y * frameWidth + left) * 4;
+        pixels.set(bytes.subarray(rgba + from, rgba + from + width * 4), from);
+      }
+      context2d.putImageData(image, 0, 0, left, top, width, height);
+    }
     if (state.frames++ === 0) {
-      state.firstFrame = image.data.slice();
+      state.firstFrame = pixels.slice();
       state.firstFrameMs = performance.now();
     }
+    return true;
   }
 
   function ended(status) {
@@ -114,10 +130,13 @@ const ZunkPage = (() => {
   // ---- Sound -----------------------------------------------------------------------------------
   // Made inside the click that chose the output: a page may start its audio only from a click.
   // The mixer runs at the context's rate; 44100 Hz is asked for, as the desktop asks its device.
+  // 'playback' lets the browser take the output in larger blocks (about 23 ms in chromium, against
+  // 10 for 'interactive'): its audio threads and the worklet wake less than half as often, and a song
+  // change is still heard sooner than the desktop's 93 ms device buffer plays out.
   function openAudio() {
     let context;
-    try { context = new AudioContext({ sampleRate: 44100, latencyHint: 'interactive' }); }
-    catch (e) { context = new AudioContext({ latencyHint: 'interactive' }); }
+    try { context = new AudioContext({ sampleRate: 44100, latencyHint: 'playback' }); }
+    catch (e) { context = new AudioContext({ latencyHint: 'playback' }); }
     audio = { context, node: null };
     // Without a click (?sound=default) the browser may hold the output until the first one.
     const resume = () => { if (context.state !== 'running') context.resume(); };

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/frame_changes.h"
 #include "platform/utf8_text.h"
 #include "platform/window.h"
 #include "platform/window_web.h"
@@ -47,8 +48,11 @@ WindowMessage queue[queueCapacity];
 int queueHead = 0, queueCount = 0;
 bool quitPosted = false;
 std::int32_t quitCode = 0;
-// The frame as the canvas takes it: R, G, B, A bytes.
+// The frame as the canvas takes it: R, G, B, A bytes. Only what changed since the frame the canvas
+// shows is converted and put on it: a still deck costs the page nothing to show, and the turning
+// record only its tiles, which is also all the browser's compositor has to draw again.
 std::uint32_t rgbaFrame[frameWidth * frameHeight];
+FrameChanges canvasChanges;
 
 std::intptr_t packPoint(int x, int y) {
   return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y) & 0xFFFF) << 16 |
@@ -118,7 +122,9 @@ void listenToKeys(bool listen) {
 
 // clang-format off
 EM_JS(void, pageSetTitle, (const char* text), { ZunkPage.setTitle(UTF8ToString(text)); });
-EM_JS(void, pagePresent, (const void* rgba), { ZunkPage.present(rgba); });
+EM_JS(int, pagePresent, (const void* rgba, const FrameRect* rects, int count), {
+  return ZunkPage.present(rgba, rects, count) ? 1 : 0;
+});
 EM_JS(int, pageHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(int, pageScreenWidth, (), { return screen.width | 0; });
 EM_JS(int, pageScreenHeight, (), { return screen.height | 0; });
@@ -179,6 +185,7 @@ WindowHandle windowCreate(const ClientRect& client, const char* title, WindowPro
   theWindow.open = true;
   queueHead = queueCount = 0;
   quitPosted = false;
+  frameChangesForget(canvasChanges);
   pageSetTitle(title);
   listenToKeys(true);
   return &theWindow;
@@ -246,12 +253,19 @@ void windowPostQuitMessage(std::int32_t exitCode) {
 
 bool windowPresent(WindowHandle window, const std::uint32_t* frame, std::int32_t left, std::int32_t top) {
   if (!window || !window->open || !frame || left != 0 || top != 0) return false;
+  const std::int32_t count = frameChangesFind(canvasChanges, frame);
   // 0x00RRGGBB words are B, G, R, 0 bytes in memory; the canvas wants R, G, B, 255.
-  for (int i = 0; i < frameWidth * frameHeight; ++i) {
-    const std::uint32_t p = frame[i];
-    rgbaFrame[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const FrameRect& r = canvasChanges.rects[i];
+    for (std::int32_t y = r.top; y < r.top + r.height; ++y) {
+      for (std::int32_t x = r.left; x < r.left + r.width; ++x) {
+        const std::uint32_t p = frame[y * frameWidth + x];
+        rgbaFrame[y * frameWidth + x] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+      }
+    }
   }
-  pagePresent(rgbaFrame);
+  // A frame the page held back (its strip's packages still coming) leaves the canvas as it was.
+  if (!pagePresent(rgbaFrame, canvasChanges.rects, count)) frameChangesForget(canvasChanges);
   return true;
 }
 

@@ -1,10 +1,13 @@
 // Figures for docs/WEB.md: the CPU the browser uses while the player's page plays (a module, with
 // "No sound" and through the audio output) and while the reference page (tests/web/reference/, a
 // 400 x 300 image put on a canvas each animation frame at the same scale) runs, in the same browser,
-// one page at a time; all of chromium's processes from /proc, and how they split by process type.
+// one page at a time; all of the browser's processes from /proc, and how they split by process type.
 // Not a test: it asserts nothing.
 //
-//   node tests/web/cpu.mjs [SECONDS] [ROUNDS]
+//   node tests/web/cpu.mjs [SECONDS] [ROUNDS] [chromium|firefox]
+//
+// Firefox plays into the private PulseAudio server lib.mjs starts for it, whose CPU is not counted
+// (chromium, without a sound server, plays into none).
 //
 // The machine's other work moves the figures: the three pages take turns, ROUNDS times (3), and the
 // medians are compared.
@@ -15,9 +18,10 @@ import { openBrowser, root, siteCopy, waitFor } from './lib.mjs';
 
 const seconds = Number(process.argv[2] || 10);
 const rounds = Number(process.argv[3] || 3);
+const which = process.argv[4] || 'chromium';
 const hz = 100;  // the kernel's clock ticks in /proc/PID/stat on Linux
 
-// CPU ticks of the process tree under root, by chromium's process type.
+// CPU ticks of the process tree under root, by the browser's process type.
 function ticksByType(rootPid) {
   const all = new Map();
   for (const pid of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
@@ -25,7 +29,10 @@ function ticksByType(rootPid) {
       const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      const type = (/--type=([\w-]+)/.exec(cmdline) || [null, 'browser'])[1];
+      // Firefox names a child's kind in its last argument after -contentproc (tab, rdd, socket, ...).
+      const words = cmdline.split('\0').filter(Boolean);
+      const type = words.includes('-contentproc') ? words[words.length - 1]
+        : (/--type=([\w-]+)/.exec(cmdline) || [null, 'browser'])[1];
       const sub = (/--utility-sub-type=([\w.]+)/.exec(cmdline) || [null, ''])[1];
       all.set(pid, { parent: fields[1], ticks: Number(fields[11]) + Number(fields[12]), type: sub ? `${type} (${sub})` : type });
     } catch { /* gone */ }
@@ -43,7 +50,7 @@ function ticksByType(rootPid) {
 const copy = siteCopy();
 mkdirSync(path.join(copy.folder, 'reference'));
 copyFileSync(path.join(root, 'tests/web/reference/index.html'), path.join(copy.folder, 'reference/index.html'));
-const b = await openBrowser(copy.folder);
+const b = await openBrowser(copy.folder, [], undefined, which);
 const pid = b.browser.process().pid;
 
 async function measure(name, open) {
@@ -85,5 +92,8 @@ const median = (list) => [...list].sort((x, y) => x - y)[Math.floor(list.length 
 const reference = median(figures.reference);
 console.log(`medians: reference page ${reference.toFixed(1)}%, ` +
             Object.keys(pages).slice(1).map((name) => `${name} ${median(figures[name]).toFixed(1)}% (${(median(figures[name]) / reference).toFixed(2)} x)`).join(', '));
+// A round's pages ran one after the other, so their ratio moves less with the machine's other work.
+console.log('median of the rounds\' ratios: ' +
+            Object.keys(pages).slice(1).map((name) => `${name} ${median(figures[name].map((f, i) => f / figures.reference[i])).toFixed(2)} x`).join(', '));
 await b.close();
 copy.remove();
