@@ -11,18 +11,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-std::wstring wide(const char* text) {
-  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
-  if (size <= 0) return std::wstring();
-  std::wstring result(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, result.data(), size);
-  result.resize(static_cast<std::size_t>(size - 1));
-  return result;
-}
-
-}  // namespace
+#include "probe_text.h"
 
 int main(int argc, char** argv) {
   int first = 1;
