@@ -1,7 +1,11 @@
 # Shared helpers for the end-to-end tests: a private X display with a window manager, the player
 # started in a fresh folder, its window found, read and photographed.
 # Expects ZUNK_BUILD (the build folder) and ZUNK_SOURCE (the source folder) in the environment.
-set -euo pipefail
+set -eEuo pipefail
+# A command that ends the test through set -e names itself (and the calls it was in), so that no test
+# ends with a failure and no line saying what failed.
+# (Only while set -e is on: a part that turns it off expects its commands to fail.)
+trap 'failed_with=$?; [[ $- != *e* ]] || echo "FAIL: line $LINENO of ${BASH_SOURCE[0]##*/}: \"$BASH_COMMAND\" ended with status $failed_with" >&2' ERR
 
 : "${ZUNK_BUILD:?set ZUNK_BUILD to the build folder}"
 : "${ZUNK_SOURCE:?set ZUNK_SOURCE to the source folder}"
