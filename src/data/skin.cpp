@@ -26,6 +26,7 @@ void makeSkinSprite(Sprite& sprite, std::int32_t mode, std::int32_t width, std::
               transparentColor);
   readSkinImage(skinFileName, offset, sprite);
   sprite.colorKey = transparentColor;
+  sprite.findTexelBox();  // the tonearm is mostly key
   sprite.x = x;
   sprite.y = y;
 }

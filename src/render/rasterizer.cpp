@@ -187,6 +187,33 @@ SpanLoop fastestSpanLoop() {
 
 SpanLoop spanLoop = fastestSpanLoop();
 
+// Narrows the pixels [first, end) of a span to those whose coordinate (start + i * step, 16.16)
+// has its texel index in [firstTexel, lastTexel]. Only when the coordinate stays within the
+// picture's 2^24 along the whole span: there its index is simply the integer part, which is linear
+// in i. A span whose coordinate wraps is left whole, which is always correct.
+void keepWithin(std::int32_t start, std::int32_t step, int count, std::int32_t firstTexel,
+                std::int32_t lastTexel, int& first, int& end) {
+  const std::int64_t from = start;
+  const std::int64_t to = from + static_cast<std::int64_t>(count - 1) * step;
+  constexpr std::int64_t limit = std::int64_t{1} << 24;
+  if (from < 0 || to < 0 || from >= limit || to >= limit) return;
+  const std::int64_t low = static_cast<std::int64_t>(firstTexel) << 16;
+  const std::int64_t high = static_cast<std::int64_t>(lastTexel + 1) << 16;  // first value past it
+  std::int64_t begin = 0;
+  std::int64_t stop = count;
+  if (step > 0) {
+    begin = divideUp(low - from, step);
+    stop = divideUp(high - from, step);
+  } else if (step < 0) {
+    begin = divideDown(from - high, -static_cast<std::int64_t>(step)) + 1;
+    stop = divideDown(from - low, -static_cast<std::int64_t>(step)) + 1;
+  } else if (from < low || from >= high) {
+    stop = 0;
+  }
+  if (begin > first) first = static_cast<int>(begin < count ? begin : count);
+  if (stop < end) end = static_cast<int>(stop > first ? stop : first);
+}
+
 // Takes the walker's next edge (one step of `direction` through the vertex list, wrapping) and, if it
 // covers a row, sets its slopes and prestep to the first row. The left walker also carries u and v.
 template <bool withTexture>
@@ -236,6 +263,20 @@ void drawSpan(std::uint32_t* destination, int count, const std::uint32_t* textur
            polygonFill.colorKey);
 }
 
+TexelBox texelBoxOf(const std::uint32_t* texture, std::uint32_t key) {
+  TexelBox box{256, -1, 256, -1};
+  for (std::int32_t v = 0; v < 256; ++v) {
+    for (std::int32_t u = 0; u < 256; ++u) {
+      if (texture[v * 256 + u] == key) continue;
+      if (u < box.firstColumn) box.firstColumn = u;
+      if (u > box.lastColumn) box.lastColumn = u;
+      if (v < box.firstRow) box.firstRow = v;
+      box.lastRow = v;
+    }
+  }
+  return box;
+}
+
 bool useSpanLoop(SpanLoopKind kind) {
   const SpanLoop loop = spanLoopOf(kind);
   if (loop == nullptr) return false;
@@ -244,7 +285,9 @@ bool useSpanLoop(SpanLoopKind kind) {
 }
 
 void fillPolygon(RenderTarget target, const FixedVertex* vertices, int count, const std::uint32_t* texture,
-                 std::int32_t dudx, std::int32_t dvdx, std::uint32_t colorKey) {
+                 std::int32_t dudx, std::int32_t dvdx, std::uint32_t colorKey, const TexelBox& box) {
+  if (box.firstColumn > box.lastColumn || box.firstRow > box.lastRow) return;  // nothing but key
+  const bool narrowed = box.firstColumn > 0 || box.lastColumn < 255 || box.firstRow > 0 || box.lastRow < 255;
   PolygonFill& fill = polygonFill;
   fill.vertices = vertices;
   fill.count = count;
@@ -252,6 +295,7 @@ void fillPolygon(RenderTarget target, const FixedVertex* vertices, int count, co
   fill.dudx = dudx;
   fill.dvdx = dvdx;
   fill.colorKey = colorKey;
+  fill.box = box;
 
   int top = 0;
   int bottom = 0;
@@ -282,7 +326,16 @@ void fillPolygon(RenderTarget target, const FixedVertex* vertices, int count, co
       const std::int32_t v = wrapAdd(fill.left.v, fixedMul(pre, dvdx));
       std::uint32_t* rowPixels =
           reinterpret_cast<std::uint32_t*>(target.pixels + static_cast<std::ptrdiff_t>(row) * target.pitch);
-      drawSpan(rowPixels + xl, xr - xl, texture, u, v);
+      int first = 0;
+      int end = xr - xl;
+      if (narrowed) {
+        keepWithin(u, dudx, xr - xl, box.firstColumn, box.lastColumn, first, end);
+        keepWithin(v, dvdx, xr - xl, box.firstRow, box.lastRow, first, end);
+      }
+      if (end > first)
+        drawSpan(rowPixels + xl + first, end - first, texture,
+                 wrapAdd(u, static_cast<std::int32_t>(static_cast<std::uint32_t>(dudx) * static_cast<std::uint32_t>(first))),
+                 wrapAdd(v, static_cast<std::int32_t>(static_cast<std::uint32_t>(dvdx) * static_cast<std::uint32_t>(first))));
     }
 
     if (--fill.right.rows > 0) {

@@ -9,11 +9,16 @@
 // walked down the left side and stepped across a row by the constant gradients dudx and dvdx;
 // the picture repeats every 256 texels, and texels equal to colorKey are not drawn.
 //
+// A fill may be told the box of the picture's texels that are not the key (texelBoxOf): the pixels
+// of a row whose texels fall outside it are then not visited at all, which leaves the same pixels
+// and saves most of the work for a picture that is mostly key, such as the tonearm.
+//
 // Operations, in the order a fill uses them:
 //   fillPolygon        the whole fill; nothing drawn for a counter-clockwise or flat polygon
 //   advanceLeftEdge    move the left walker back to its next edge and prestep it to its first row
 //   advanceRightEdge   the same for the right walker, forward through the vertices
 //   drawSpan           one row's run of pixels with the fill's gradients and key
+//   texelBoxOf         the box of a picture's texels that are not its key, found once per picture
 //
 //   useSpanLoop        choose the portable span loop or a vector one (all give the same pixels)
 //
@@ -30,6 +35,19 @@ struct FixedVertex {
   std::int32_t u;
   std::int32_t v;
 };
+
+// Columns (u) and rows (v) of a 256 x 256 picture, inclusive; first > last when there are none.
+struct TexelBox {
+  std::int32_t firstColumn = 0;
+  std::int32_t lastColumn = 255;
+  std::int32_t firstRow = 0;
+  std::int32_t lastRow = 255;
+};
+
+constexpr TexelBox wholePicture{};
+
+// The smallest box holding every texel of the picture that is not `key`.
+TexelBox texelBoxOf(const std::uint32_t* texture, std::uint32_t key);
 
 // One side of the polygon while it is filled. The right walker only uses x and dx.
 struct EdgeWalker {
@@ -54,12 +72,13 @@ struct PolygonFill {
   std::int32_t dudx;
   std::int32_t dvdx;
   std::uint32_t colorKey;
+  TexelBox box;
 };
 
 extern PolygonFill polygonFill;
 
 void fillPolygon(RenderTarget target, const FixedVertex* vertices, int count, const std::uint32_t* texture,
-                 std::int32_t dudx, std::int32_t dvdx, std::uint32_t colorKey);
+                 std::int32_t dudx, std::int32_t dvdx, std::uint32_t colorKey, const TexelBox& box = wholePicture);
 
 void advanceLeftEdge();
 void advanceRightEdge();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "render/rasterizer.h"
 
 namespace {
 
@@ -119,7 +118,8 @@ int clipPolygon(const ClipVertex* triangle, const ClipVertex* const*& polygon) {
   return count;
 }
 
-void drawTexturedTriangle(RenderTarget target, ClipVertex* vertices, const std::uint32_t* texture, std::uint32_t colorKey) {
+void drawTexturedTriangle(RenderTarget target, ClipVertex* vertices, const std::uint32_t* texture, std::uint32_t colorKey,
+                          const TexelBox& box) {
   ClipVertex& a = vertices[0];
   ClipVertex& b = vertices[1];
   ClipVertex& c = vertices[2];
@@ -143,18 +143,18 @@ void drawTexturedTriangle(RenderTarget target, ClipVertex* vertices, const std::
   };
   if ((a.outcode | b.outcode | c.outcode) == 0) {
     for (int i = 0; i < 3; ++i) convert(vertices[i], fixedTriangle[i]);
-    fillPolygon(target, fixedTriangle, 3, texture, dudx, dvdx, colorKey);
+    fillPolygon(target, fixedTriangle, 3, texture, dudx, dvdx, colorKey, box);
     return;
   }
   const ClipVertex* const* polygon = nullptr;
   const int count = clipPolygon(vertices, polygon);
   if (count < 3) return;
   for (int i = 0; i < count; ++i) convert(*polygon[i], fixedPolygon[i]);
-  fillPolygon(target, fixedPolygon, count, texture, dudx, dvdx, colorKey);
+  fillPolygon(target, fixedPolygon, count, texture, dudx, dvdx, colorKey, box);
 }
 
 void drawRotatedQuad(RenderTarget target, const std::uint32_t* texture, float x, float y, float radius, float pivotX,
-                     float pivotY, float angle, std::uint32_t colorKey) {
+                     float pivotY, float angle, std::uint32_t colorKey, const TexelBox& box) {
   const double cs = std::cos(static_cast<double>(angle));
   const double sn = std::sin(static_cast<double>(angle));
   auto corner = [&](double lx, double ly, float u, float v) {
@@ -171,9 +171,9 @@ void drawRotatedQuad(RenderTarget target, const std::uint32_t* texture, float x,
   quadTriangle[0] = cornerA;
   quadTriangle[1] = cornerB;
   quadTriangle[2] = cornerC;
-  drawTexturedTriangle(target, quadTriangle, texture, colorKey);
+  drawTexturedTriangle(target, quadTriangle, texture, colorKey, box);
   quadTriangle[0] = cornerC;
   quadTriangle[1] = cornerD;
   quadTriangle[2] = cornerA;
-  drawTexturedTriangle(target, quadTriangle, texture, colorKey);
+  drawTexturedTriangle(target, quadTriangle, texture, colorKey, box);
 }

@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "render/frame_buffer.h"
+#include "render/rasterizer.h"
 
 struct ClipVertex {
   float x;
@@ -38,12 +39,14 @@ constexpr std::int32_t outsideLeft = 4;    // x < 0
 constexpr std::int32_t outsideRight = 8;   // x > 400
 
 // `radius` is half the square's edge; (pivotX, pivotY), in the square's own -1..+1 coordinates,
-// lands on (x, y); a positive angle (radians) turns the square clockwise on screen.
+// lands on (x, y); a positive angle (radians) turns the square clockwise on screen. `box` holds the
+// texture's texels that are not colorKey (texelBoxOf in rasterizer.h), or the whole picture.
 void drawRotatedQuad(RenderTarget target, const std::uint32_t* texture, float x, float y, float radius, float pivotX,
-                     float pivotY, float angle, std::uint32_t colorKey);
+                     float pivotY, float angle, std::uint32_t colorKey, const TexelBox& box = wholePicture);
 
 // Draws the triangle of three vertices with x, y, u, v set; their outcodes are overwritten.
-void drawTexturedTriangle(RenderTarget target, ClipVertex* vertices, const std::uint32_t* texture, std::uint32_t colorKey);
+void drawTexturedTriangle(RenderTarget target, ClipVertex* vertices, const std::uint32_t* texture, std::uint32_t colorKey,
+                          const TexelBox& box = wholePicture);
 
 std::int32_t computeOutcode(const ClipVertex& vertex);
 

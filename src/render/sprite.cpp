@@ -12,7 +12,8 @@ Sprite::Sprite(std::uint32_t* frame, std::int32_t mode, std::int32_t width, std:
 
 void Sprite::draw() {
   if (mode == Rotated) {
-    drawRotatedQuad(frameTarget(frame), pixels.get(), x, y, radius, pivotX, pivotY, angle, colorKey);
+    drawRotatedQuad(frameTarget(frame), pixels.get(), x, y, radius, pivotX, pivotY, angle, colorKey,
+                    colorKey == texelBoxKey ? texelBox : wholePicture);
     return;
   }
   // Integer halving, then truncation toward zero of the float difference: x = -3.5, width 20
@@ -20,6 +21,12 @@ void Sprite::draw() {
   const int left = static_cast<int>(x - static_cast<float>(width / 2));
   const int top = static_cast<int>(y - static_cast<float>(height / 2));
   blit(frame, pixels.get(), left, top, width, height, colorKey);
+}
+
+void Sprite::findTexelBox() {
+  if (mode != Rotated || width != 256 || height != 256) return;
+  texelBox = texelBoxOf(pixels.get(), colorKey);
+  texelBoxKey = colorKey;
 }
 
 void Sprite::blit(std::uint32_t* target, const std::uint32_t* source, int left, int top, int width,

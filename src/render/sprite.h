@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "render/rasterizer.h"
+
 enum SpriteMode : std::int32_t { Rotated = 0, Blit = 1 };
 
 class Sprite {
@@ -20,6 +22,11 @@ class Sprite {
   Sprite(std::uint32_t* frame, std::int32_t mode, std::int32_t width, std::int32_t height);
 
   void draw();
+
+  // Notes the box of a Rotated picture's texels that are not its colorKey, after its pixels are
+  // filled: a draw with that key then visits only the pixels that can show one of them. A new
+  // picture (a new Sprite) starts with the whole picture.
+  void findTexelBox();
 
   // Copies a width x height picture to the 400-pixel-wide frame `target` with its top-left pixel at
   // (left, top), skipping pixels equal to key; clipped once per call.
@@ -38,6 +45,8 @@ class Sprite {
   float pivotX = 0.0f;
   float pivotY = 0.0f;
   std::uint32_t colorKey = 0;
+  TexelBox texelBox = wholePicture;
+  std::uint32_t texelBoxKey = 0;
 };
 
 constexpr std::uint32_t transparentColor = 0x00FF0000u;

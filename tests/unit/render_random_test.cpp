@@ -133,6 +133,61 @@ TEST_P(RenderRandom, ThousandsOfPlacementsMatchTheStoredChecksum) {
   if (HasFailure()) frame.dump("render_random_last_frame");
 }
 
+// Pictures whose drawn texels all lie in a box (a tonearm in a mostly keyed square), from a single
+// texel to the whole picture and along its edges, drawn at random placements and at the tonearm's:
+// leaving out the pixels whose texels lie outside the box must change no pixel of any of them, nor of
+// a triangle that repeats the picture.
+TEST_P(RenderRandom, PicturesKeyedOutsideABoxMatchTheStoredChecksum) {
+  constexpr int frames = 300;
+  constexpr int quadsPerFrame = 6;
+  constexpr std::uint64_t expected = 0xF1775240204114EDull;
+
+  Random random{20270103};
+  GuardedFrame frame(background);
+  std::vector<std::uint32_t> texture(65536);
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (int f = 0; f < frames; ++f) {
+    auto edges = [&](int& first, int& last) {
+      switch (random.next() % 5) {
+        case 0: first = last = static_cast<int>(random.next() % 256); break;
+        case 1: first = 0, last = static_cast<int>(random.next() % 256); break;
+        case 2: first = static_cast<int>(random.next() % 256), last = 255; break;
+        case 3: first = 0, last = 255; break;
+        default:
+          first = static_cast<int>(random.next() % 256);
+          last = first + static_cast<int>(random.next() % static_cast<std::uint64_t>(256 - first));
+      }
+    };
+    int firstColumn, lastColumn, firstRow, lastRow;
+    edges(firstColumn, lastColumn);
+    edges(firstRow, lastRow);
+    for (int v = 0; v < 256; ++v) {
+      for (int u = 0; u < 256; ++u) {
+        const bool inBox = u >= firstColumn && u <= lastColumn && v >= firstRow && v <= lastRow;
+        texture[static_cast<std::size_t>(v * 256 + u)] =
+            inBox && !random.chance(30) ? static_cast<std::uint32_t>(random.next() & 0x00FFFFFFu) : key;
+      }
+    }
+    const TexelBox box = texelBoxOf(texture.data(), key);
+    frame.clear(background);
+    for (int q = 0; q < quadsPerFrame; ++q) {
+      Placement p = randomPlacement(random);
+      if (q % 2 == 0) p = {random.between(150, 300), random.between(200, 330), random.between(100, 160),
+                           random.between(0, 0.3), random.between(0.3, 0.7), random.between(-0.2, 0.6)};
+      drawRotatedQuad(frame.target(), texture.data(), p.x, p.y, p.radius, p.pivotX, p.pivotY, p.angle, key, box);
+    }
+    // A triangle whose texture coordinates leave the picture repeats it: its rows wrap around.
+    ClipVertex triangle[3];
+    for (ClipVertex& corner : triangle)
+      corner = {random.between(-50, 450), random.between(-50, 350), random.between(-400, 700), random.between(-400, 700), 0};
+    drawTexturedTriangle(frame.target(), triangle, texture.data(), key, box);
+    ASSERT_TRUE(frame.guardIntact()) << "frame " << f;
+    hash = fold(hash, frame);
+  }
+  EXPECT_EQ(hash, expected) << std::hex << "checksum 0x" << hash;
+  if (HasFailure()) frame.dump("render_random_boxed_last_frame");
+}
+
 // Each triangle of a square is drawn into its own frame; every pixel is written by at most one of
 // them, and in every row the pixels of the two together form one unbroken run.
 TEST(RenderDiagonal, TrianglesSharingTheDiagonalNeitherOverlapNorLeaveAGap) {

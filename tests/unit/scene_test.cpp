@@ -143,6 +143,46 @@ TEST_F(Scene, TonearmAngle) {
   }
 }
 
+// The tonearm's picture is mostly key, so its draw visits only the pixels that can show one of its
+// texels (their box, found as the skin is read). A thin arm whose texels hold their own index, swung
+// through the songs' angles and the sway, must show exactly what the whole square's draw shows.
+TEST_F(Scene, TheTonearmDrawnWithinItsTexelsShowsWhatTheWholeSquareShows) {
+  std::vector<std::uint8_t> skin = makeSkin(colours);
+  for (int v = 64; v <= 222; ++v) {
+    const int centre = 166 - (v - 64) * (166 - 88) / (222 - 64);
+    for (int u = std::max(88, centre - 3); u <= std::min(166, centre + 3); ++u) {
+      const std::uint32_t texel = static_cast<std::uint32_t>(v * 256 + u);
+      for (int b = 0; b < 4; ++b)
+        skin[static_cast<std::size_t>(skinArmOffset + 4 * (v * 256 + u) + b)] = static_cast<std::uint8_t>(texel >> (8 * b));
+    }
+  }
+  writeFile(skinFileName, skin);
+  loadSkin();
+  const TexelBox box = player.armSprite.texelBox;
+  EXPECT_EQ(box.firstColumn, 88);
+  EXPECT_EQ(box.lastColumn, 166);
+  EXPECT_EQ(box.firstRow, 64);
+  EXPECT_EQ(box.lastRow, 222);
+
+  makeCatalog(1, 4);
+  open(0);
+  std::vector<std::uint32_t> boxed(400 * 300);
+  for (int song = 0; song < 4; ++song) {
+    for (std::uint32_t tick : {0u, 157u, 314u, 471u}) {
+      player.currentSong = song;
+      scriptedSetTick(tick);
+      player.armSprite.texelBox = box;
+      composeFrame();
+      std::copy_n(player.frameBuffer.pixels, boxed.size(), boxed.begin());
+      const auto shown = std::count_if(boxed.begin(), boxed.end(), [](std::uint32_t p) { return p >= 64 * 256 && p < 65536; });
+      EXPECT_GT(shown, 1000) << "song " << song << " tick " << tick;
+      player.armSprite.texelBox = wholePicture;
+      composeFrame();
+      EXPECT_TRUE(std::equal(boxed.begin(), boxed.end(), player.frameBuffer.pixels)) << "song " << song << " tick " << tick;
+    }
+  }
+}
+
 TEST_F(Scene, SidSongsStayAtTheirStart) {
   makeCatalog(1, 5);
   open(0);
