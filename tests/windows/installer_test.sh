@@ -9,10 +9,30 @@ emulator=$1 setup=$2 explorer=$3 shortcut=$4 prefix=$5
 [ -f "$setup" ] || fail "no installer $setup (scripts/windows makes it)"
 start_display
 export ZUNK_SOUND_SETUP=nosound
-# Windows' own tools, their lines without CR.
-win() { "$emulator" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-folder_of() { win cmd /c echo "%$1%"; }
-unix_of() { win winepath -u "$1"; }
+# Windows' own tools, their lines without CR; what wine says goes to the test's folder.
+win() { "$emulator" "$@" </dev/null 2>>"$WORK/wine.err" | tr -d '\r'; }
+# Where the prefix keeps things. Now and then (one run in fifty or so) wine fails to start such a
+# tool just after another program of the prefix has ended: that is said, with wine's words, and the
+# tool runs once more; a second failure ends the test.
+lookup() {
+  local out status=0
+  out=$(win "$@") || status=$?
+  if [ $status != 0 ]; then
+    echo "-- wine's $1 ended with status $status ($(tail -n 3 "$WORK/wine.err" | tr '\n' ' ')); once more" >&2
+    sleep 1
+    out=$(win "$@")
+  fi
+  printf '%s\n' "$out"
+}
+folder_of() { lookup cmd /c echo "%$1%"; }
+unix_of() { lookup winepath -u "$1"; }
+# The installer or the uninstaller, silently: a failure says its status and what wine said.
+setup_run() {
+  local what=$1 status=0
+  shift
+  "$emulator" "$@" </dev/null >"$WORK/$what.out" 2>&1 || status=$?
+  [ $status = 0 ] || fail "the $what's status: $status $(tail -n 5 "$WORK/$what.out" | tr '\n' ' ')"
+}
 # A registry value's data, or nothing when there is none: value KEY [NAME] (no NAME: the default).
 value() {
   if [ $# = 1 ]; then win reg query "$1" /ve; else win reg query "$1" /v "$2"; fi |
@@ -73,7 +93,7 @@ uninstalled() {
 }
 
 note "for the user alone"
-"$emulator" "$setup" /S </dev/null >/dev/null 2>&1 || fail "the installer's status: $?"
+setup_run installer "$setup" /S
 folder="$(folder_of LOCALAPPDATA)\\Programs\\ZUNK"
 appdata=$(folder_of APPDATA)
 installed "for the user" "$folder" 'HKCU\Software\Classes' "$appdata"
@@ -82,12 +102,12 @@ installed "for the user" "$folder" 'HKCU\Software\Classes' "$appdata"
 # The user's own settings (the player, which has just run, keeps its own there too).
 mkdir -p "$(dirname "$settings")"
 printf 'volume = 40\r\n' >"$settings"
-"$emulator" "$folder\\uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller's status: $?"
+setup_run uninstaller "$folder\\uninstall.exe" /S
 uninstalled "for the user" "$folder" 'HKCU\Software\Classes' "$appdata" HKCU
 [ "$(tr -d '\r' <"$settings")" = "volume = 40" ] || fail "the user's settings did not stay"
 
 note "for everyone"
-"$emulator" "$setup" /S /AllUsers </dev/null >/dev/null 2>&1 || fail "the installer's status: $?"
+setup_run installer "$setup" /S /AllUsers
 folder="$(folder_of ProgramFiles)\\ZUNK"
 common=$(folder_of ProgramData)
 installed "for everyone" "$folder" 'HKLM\Software\Classes' "$common"
@@ -99,7 +119,7 @@ id=$(wait_window zunk) || fail "opening a .znk started no player"
 wait_title "$id" "^ZUNK! Musicdisk - The big march in space$"
 close_window "$id"
 wait_exit
-"$emulator" "$folder\\uninstall.exe" /S /AllUsers /REMOVESETTINGS </dev/null >/dev/null 2>&1 || fail "the uninstaller's status: $?"
+setup_run uninstaller "$folder\\uninstall.exe" /S /AllUsers /REMOVESETTINGS
 uninstalled "for everyone" "$folder" 'HKLM\Software\Classes' "$common" HKLM
 [ ! -e "$settings" ] || fail "/REMOVESETTINGS left the settings"
 echo PASS
