@@ -295,7 +295,6 @@ void fillPolygon(RenderTarget target, const FixedVertex* vertices, int count, co
   fill.dudx = dudx;
   fill.dvdx = dvdx;
   fill.colorKey = colorKey;
-  fill.box = box;
 
   int top = 0;
   int bottom = 0;

@@ -72,7 +72,6 @@ struct PolygonFill {
   std::int32_t dudx;
   std::int32_t dvdx;
   std::uint32_t colorKey;
-  TexelBox box;
 };
 
 extern PolygonFill polygonFill;
