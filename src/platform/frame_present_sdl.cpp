@@ -1,5 +1,8 @@
 #include "platform/frame_present_sdl.h"
 
+#include <cstring>
+#include <initializer_list>
+
 #include "platform/frame_changes.h"
 #include "platform/frame_present_x11.h"
 #include "platform/frame_scale.h"
@@ -16,6 +19,22 @@ SDL_Surface* lastSurface = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 SDL_Rect sdlRects[frameChangesMostRects];
+
+// Whether the renderer's OpenGL is Mesa's software rasterizer (its context is current once the
+// renderer is made). Its EGL on Wayland holds the compositor's pace differently (wayland_frames.h).
+bool drawsInSoftware() {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int glRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(glRenderer) : nullptr;
+  if (!name) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(text, software)) return true;
+  return false;
+}
 
 bool presentOnSurface(SDL_Window* window, const std::uint32_t* frame, std::int32_t left, std::int32_t top,
                       std::int32_t scale) {
@@ -52,6 +71,7 @@ bool presentWithRenderer(SDL_Window* window, const std::uint32_t* frame, std::in
     // for a surface the compositor does not show.
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) return false;
+    waylandFramesDrawnInSoftware(drawsInSoftware());
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 400, 300);
     if (!texture) {
       framePresentRelease();

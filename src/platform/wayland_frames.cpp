@@ -16,6 +16,7 @@ struct Asked {
 };
 Asked outstanding[waylandFramesMostUnanswered];
 int outstandingCount = 0;
+int mostUnanswered = waylandFramesMostUnanswered;
 SDL_Window* surfaceWindow = nullptr;
 wl_surface* surface = nullptr;
 
@@ -33,8 +34,10 @@ const wl_callback_listener listener = {frameDone};
 
 }  // namespace
 
+void waylandFramesDrawnInSoftware(bool software) { mostUnanswered = software ? 1 : waylandFramesMostUnanswered; }
+
 void waylandFramesAsk(SDL_Window* window) {
-  if (outstandingCount == waylandFramesMostUnanswered) return;
+  if (outstandingCount >= mostUnanswered) return;
   // The window's surface, asked of SDL once for the window (it stays while the window lives).
   if (window != surfaceWindow) {
     surfaceWindow = window;
@@ -51,7 +54,7 @@ void waylandFramesAsk(SDL_Window* window) {
   outstanding[outstandingCount++] = Asked{callback, SDL_GetTicks()};
 }
 
-bool waylandFramesWaiting() { return outstandingCount == waylandFramesMostUnanswered; }
+bool waylandFramesWaiting() { return outstandingCount >= mostUnanswered; }
 
 bool waylandFramesHidden(std::uint32_t now) {
   return outstandingCount > 0 && now - outstanding[0].at >= hiddenAfterMilliseconds;
@@ -65,6 +68,7 @@ void waylandFramesForget() {
   surface = nullptr;
 }
 #else
+void waylandFramesDrawnInSoftware(bool) {}
 void waylandFramesAsk(SDL_Window*) {}
 bool waylandFramesWaiting() { return false; }
 bool waylandFramesHidden(std::uint32_t) { return false; }
