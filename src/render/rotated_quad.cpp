@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 namespace {
 
 constexpr float clipLeft = 0.0f;

@@ -11,9 +11,9 @@ start_display
 export ZUNK_SOUND_SETUP=nosound
 # Windows' own tools, their lines without CR; what wine says goes to the test's folder.
 win() { "$emulator" "$@" </dev/null 2>>"$WORK/wine.err" | tr -d '\r'; }
-# Where the prefix keeps things. Now and then (one run in fifty or so) wine fails to start such a
-# tool just after another program of the prefix has ended: that is said, with wine's words, and the
-# tool runs once more; a second failure ends the test.
+# Where the prefix keeps things. Now and then (one run in thirty to a hundred here) wine fails to
+# start such a tool just after another program of the prefix has ended: that is said, with wine's
+# words, and the tool runs once more; a second failure ends the test.
 lookup() {
   local out status=0
   out=$(win "$@") || status=$?
