@@ -117,8 +117,19 @@ const ZunkPage = (() => {
       (element.tagName === 'INPUT' && !['button', 'checkbox', 'file', 'radio', 'range', 'reset', 'submit'].includes(element.type)));
   }
 
+  // The browser rings a canvas focused by script as it rings one reached by Tab; the player takes
+  // the focus itself (at the start, on a click), and there the ring says nothing and costs the
+  // browser's compositor a repaint around every frame (about 1% of a core). page.css leaves it out
+  // while data-focus="page"; focus reached by the keyboard keeps it.
+  let takingFocus = false;
+  function takeFocus() {
+    canvas.dataset.focus = 'page';
+    takingFocus = true;
+    try { canvas.focus({ preventScroll: true }); } finally { takingFocus = false; }
+  }
+
   function focusPlayer() {
-    if (!typing(document.activeElement)) canvas.focus({ preventScroll: true });
+    if (!typing(document.activeElement)) takeFocus();
   }
 
   function audioRate() { return audio && audio.node ? audio.context.sampleRate : 0; }
@@ -463,7 +474,7 @@ const ZunkPage = (() => {
       if (!state.running || (kind !== 0 && event.button !== 0)) return;
       // The player never captures the pointer (a touch would take it by itself).
       if (kind === 1 && canvas.hasPointerCapture(event.pointerId)) canvas.releasePointerCapture(event.pointerId);
-      if (kind === 1) canvas.focus({ preventScroll: true });
+      if (kind === 1) takeFocus();
       const r = canvas.getBoundingClientRect();
       const x = Math.floor((event.clientX - r.left) * frameWidth / r.width);
       const y = Math.floor((event.clientY - r.top) * frameHeight / r.height);
@@ -476,6 +487,10 @@ const ZunkPage = (() => {
     canvas.addEventListener('pointermove', pointer(0));
     canvas.addEventListener('pointerdown', pointer(1));
     canvas.addEventListener('pointerup', pointer(2));
+    // The keyboard moving the focus on, or bringing it from another of the page's elements, shows
+    // the ring again; the window losing and regaining the focus leaves it as it was.
+    canvas.addEventListener('keydown', (event) => { if (event.key === 'Tab') delete canvas.dataset.focus; });
+    canvas.addEventListener('focus', (event) => { if (!takingFocus && event.relatedTarget) delete canvas.dataset.focus; });
     document.addEventListener('visibilitychange', () => {
       if (state.running) zunk._zunkVisibility(document.hidden ? 1 : 0);
     });

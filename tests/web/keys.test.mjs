@@ -239,3 +239,27 @@ test('keys typed into another field stay there; on the canvas the arrow and Page
   assert.equal(await page.title(), deepCuts, 'Page Down went on to the third package');
   assert.deepEqual(page.errors, []);
 });
+
+test('the focus the player takes is not ringed; the focus Tab brings back to it is', async () => {
+  const page = await browser.page('?sound=nosound');
+  await firstFrame(page);
+  const seen = () => page.evaluate(() => [document.activeElement.id, getComputedStyle(document.getElementById('frame')).outlineStyle]);
+  assert.deepEqual(await seen(), ['frame', 'none'], 'at the start');
+  await page.evaluate(() => {
+    const field = document.createElement('input');
+    field.id = 'field';
+    document.querySelector('main').append(field);
+  });
+  await page.keyboard.press('Tab');
+  assert.deepEqual(await seen(), ['field', 'none']);
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  const [id, ring] = await seen();
+  assert.equal(id, 'frame');
+  assert.notEqual(ring, 'none', 'Shift+Tab came back to the player: its ring shows');
+  const corner = await framePoint(page, 5, 290);
+  await page.mouse.click(corner.x, corner.y);
+  assert.deepEqual(await seen(), ['frame', 'none'], 'after a click');
+  assert.deepEqual(page.errors, []);
+});
