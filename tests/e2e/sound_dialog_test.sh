@@ -12,20 +12,29 @@ start_probe() {
   PLAYER_PID=$!
 }
 
+# The box's window once it is shown: the tree lists a window before it is mapped, and a key sent
+# then would be lost, or (under wine, before the box has set its first button's focus) half lost.
 wait_dialog() {
   local id
   for _ in $(seq 600); do
     # The box names itself in UTF-8 only, which xdotool's search does not read.
     id=$(xwininfo -root -tree 2>/dev/null | awk '/"ZUNK! Sound Setup"/ {print $1; exit}' || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$PLAYER_PID" 2>/dev/null || { cat "$WORK/probe.err" >&2; fail "the probe ended without a dialog"; }
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      echo "$id"
+      return 0
+    fi
+    if ! kill -0 "$PLAYER_PID" 2>/dev/null; then
+      cat "$WORK/probe.err" >&2
+      fail "the probe ended without a dialog${id:+ shown (its window was listed)}; it printed '$(cat "$WORK/probe.out")'"
+    fi
     sleep 0.1
   done
   fail "no set-up dialog appeared"
 }
 
-answer() {
-  local key=$1 expected=$2 id
+# Presses `key` in a new probe's box; the probe's answer is left in ANSWER.
+press() {
+  local key=$1 id
   start_probe
   id=$(wait_dialog)
   note "dialog $id; pressing $key"
@@ -38,10 +47,14 @@ answer() {
   done
   wait_exit
   [ "$EXIT_STATUS" -eq 0 ] || fail "the probe ended with status $EXIT_STATUS"
-  local got
-  got=$(cat "$WORK/probe.out")
-  [[ "$got" == "$expected"* ]] || { cat "$WORK/probe.err" >&2; fail "after $key: '$got', expected '$expected'"; }
-  note "$key: $got"
+  ANSWER=$(cat "$WORK/probe.out")
+}
+
+answer() {
+  local key=$1 expected=$2
+  press "$key"
+  [[ "$ANSWER" == "$expected"* ]] || { cat "$WORK/probe.err" >&2; fail "after $key: '$ANSWER', expected '$expected'"; }
+  note "$key: $ANSWER"
 }
 
 start_display nowm
@@ -53,7 +66,18 @@ answer Escape "configured=0"
 answer Return "configured=1 driver=device rate=44100"
 # Windows' box moves the focus with Tab, in the buttons' order: the devices, No sound, Cancel, as on
 # Linux (SDL's box on Windows would reverse them unless told).
+# Under wine a box shown on a busy machine can take the Return of the pair and not the Tab, once in
+# some tens of runs: then the first device is chosen, and the pair is tried once more. A box whose
+# Tab does not reach No sound fails both.
 if [ -n "${ZUNK_EMULATOR:-}" ]; then
-  answer "Tab Return" "configured=1 driver=nosound rate=44100"
+  press "Tab Return"
+  if [[ "$ANSWER" == "configured=1 driver=device"* ]]; then
+    note "Tab Return chose the first device ('$ANSWER'): the box took the Return and not the Tab; once more"
+  else
+    note "Tab Return: $ANSWER"
+  fi
+  [[ "$ANSWER" != "configured=1 driver=device"* ]] || press "Tab Return"
+  [[ "$ANSWER" == "configured=1 driver=nosound rate=44100"* ]] ||
+    { cat "$WORK/probe.err" >&2; fail "after Tab Return: '$ANSWER', expected 'configured=1 driver=nosound rate=44100'"; }
 fi
 echo PASS
