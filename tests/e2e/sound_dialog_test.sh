@@ -50,11 +50,16 @@ press() {
   ANSWER=$(cat "$WORK/probe.out")
 }
 
-answer() {
+# The answer `key` left is `expected`.
+expect() {
   local key=$1 expected=$2
-  press "$key"
   [[ "$ANSWER" == "$expected"* ]] || { cat "$WORK/probe.err" >&2; fail "after $key: '$ANSWER', expected '$expected'"; }
   note "$key: $ANSWER"
+}
+
+answer() {
+  press "$1"
+  expect "$1" "$2"
 }
 
 start_display nowm
@@ -73,11 +78,8 @@ if [ -n "${ZUNK_EMULATOR:-}" ]; then
   press "Tab Return"
   if [[ "$ANSWER" == "configured=1 driver=device"* ]]; then
     note "Tab Return chose the first device ('$ANSWER'): the box took the Return and not the Tab; once more"
-  else
-    note "Tab Return: $ANSWER"
+    press "Tab Return"
   fi
-  [[ "$ANSWER" != "configured=1 driver=device"* ]] || press "Tab Return"
-  [[ "$ANSWER" == "configured=1 driver=nosound rate=44100"* ]] ||
-    { cat "$WORK/probe.err" >&2; fail "after Tab Return: '$ANSWER', expected 'configured=1 driver=nosound rate=44100'"; }
+  expect "Tab Return" "configured=1 driver=nosound rate=44100"
 fi
 echo PASS
